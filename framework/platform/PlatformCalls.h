@@ -1,0 +1,81 @@
+// The one table of every operating-system, GDI, WGL, OpenGL, GDI+ and run-time call the framework
+// makes. Product code calls through sys().Name(...); a test swaps one entry for a scope with
+// ScopedOverride and every other call stays real. Each entry keeps the exact type of the function it
+// stands for, calling convention included: a stdcall function called through a cdecl pointer
+// corrupts the stack in a 32-bit build.
+#pragma once
+
+#include <windows.h>
+
+#include <GL/gl.h>
+#include <gdiplus.h>
+
+#include <assert.h>
+
+// GDI+ declares its two calls in its namespace; the table names every row from the global one.
+using Gdiplus::GdiplusShutdown;
+using Gdiplus::GdiplusStartup;
+
+namespace velmora {
+
+// The pointer-sized window-long pair is a macro for the 32-bit pair in a 32-bit build, so it has rows
+// of its own only in a 64-bit one; written sys().GetWindowLongPtrA it is the same call either way.
+#ifdef _WIN64
+#define VELMORA_WINDOW_LONG_PTR_CALLS(X) X(GetWindowLongPtrA) X(SetWindowLongPtrA)
+#else
+#define VELMORA_WINDOW_LONG_PTR_CALLS(X)
+#endif
+
+// X(name) for every row, grouped by the library that provides it.
+#define VELMORA_PLATFORM_CALLS(X)                                                                  \
+  /* USER32: classes and windows */                                                                \
+  X(RegisterClassExA) X(UnregisterClassA) X(CreateWindowExA) X(DefWindowProcA) X(DestroyWindow)    \
+  X(ShowWindow) X(UpdateWindow) X(MoveWindow) X(SetWindowPos) X(GetWindowRect) X(GetClientRect)    \
+  X(AdjustWindowRectEx) X(SetRect) X(GetSystemMetrics) X(GetWindowLongA) X(SetWindowLongA)         \
+  VELMORA_WINDOW_LONG_PTR_CALLS(X)                                                                 \
+  X(SetWindowTextA) X(LoadIconA) X(LoadCursorA) X(MessageBoxA) X(GetDC) X(ReleaseDC)               \
+  /* USER32: messages and input */                                                                 \
+  X(PeekMessageA) X(GetMessageA) X(WaitMessage) X(TranslateMessage) X(DispatchMessageA)            \
+  X(PostMessageA) X(PostQuitMessage) X(ShowCursor) X(GetKeyboardState) X(GetKeyState)              \
+  X(RegisterRawInputDevices) X(GetRawInputData)                                                    \
+  /* GDI32 */                                                                                      \
+  X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers)                                            \
+  /* KERNEL32 */                                                                                   \
+  X(QueryPerformanceFrequency) X(QueryPerformanceCounter) X(GetVersionExA) X(GetModuleHandleA)     \
+  /* OpenGL 1.1 and WGL */                                                                         \
+  X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
+  X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \
+  /* GDI+ */                                                                                       \
+  X(GdiplusStartup) X(GdiplusShutdown)                                                             \
+  /* run-time library */                                                                           \
+  X(_wassert)
+
+struct PlatformCalls {
+#define VELMORA_PLATFORM_ROW(name) decltype(&::name) name = &::name;
+  VELMORA_PLATFORM_CALLS(VELMORA_PLATFORM_ROW)
+#undef VELMORA_PLATFORM_ROW
+};
+
+// Returns the process's table, filled with the real functions on first use.
+PlatformCalls& sys();
+
+// Returns a table holding the real functions, for an override that forwards to the real call.
+const PlatformCalls& realPlatformCalls();
+
+// Replaces one entry of the table for the life of the object and puts the saved one back after.
+template <typename Function>
+class ScopedOverride {
+ public:
+  ScopedOverride(Function& slot, Function replacement) : slot_(slot), saved_(slot) {
+    slot_ = replacement;
+  }
+  ~ScopedOverride() { slot_ = saved_; }
+  ScopedOverride(const ScopedOverride&) = delete;
+  ScopedOverride& operator=(const ScopedOverride&) = delete;
+
+ private:
+  Function& slot_;
+  Function saved_;
+};
+
+}  // namespace velmora

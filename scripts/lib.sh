@@ -1,0 +1,119 @@
+# Set-up shared by the README's commands: packages, a display and a Wine prefix of the project's own.
+# Sourced, not run. Every function stops the calling script with a clear message when it cannot go on.
+
+VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian packages the build and the tests need; name:arch where the 32-bit part is meant.
+VELMORA_PACKAGES=(
+  cmake make
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64 wine32:i386
+  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1-mesa-dri libglx-mesa0
+  xvfb xdotool x11-utils imagemagick
+  googletest
+)
+
+velmora_die() {
+  echo "error: $*" >&2
+  exit 1
+}
+
+velmora_missing_packages() {
+  local package
+  for package in "${VELMORA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$package"
+    fi
+  done
+}
+
+# Installs what is missing when run as root; otherwise says exactly what to install, and stops.
+velmora_require_packages() {
+  command -v dpkg-query >/dev/null || velmora_die "this set-up needs a Debian system (dpkg-query not found)"
+  local has_i386=yes
+  dpkg --print-foreign-architectures | grep -qx i386 || has_i386=no
+  local missing
+  missing=$(velmora_missing_packages | tr '\n' ' ')
+  if [ "$has_i386" = yes ] && [ -z "$missing" ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    {
+      echo "error: packages are missing. As root, run:"
+      [ "$has_i386" = no ] && echo "  dpkg --add-architecture i386"
+      echo "  apt-get update"
+      echo "  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing:-${VELMORA_PACKAGES[*]}}"
+      echo "then run this command again."
+    } >&2
+    exit 1
+  fi
+  echo "Installing: ${missing:-(the i386 architecture)}"
+  [ "$has_i386" = no ] && dpkg --add-architecture i386
+  apt-get update -qq || velmora_die "apt-get update failed"
+  missing=$(velmora_missing_packages | tr '\n' ' ')
+  if [ -n "$missing" ]; then
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null \
+      || velmora_die "installing packages failed: $missing"
+  fi
+}
+
+# Configures (once) and builds a preset; VELMORA_BUILD_DIR moves the build elsewhere.
+velmora_build() {
+  local preset=$1
+  VELMORA_BUILD="${VELMORA_BUILD_DIR:-$VELMORA_ROOT/build/$preset}"
+  if [ ! -f "$VELMORA_BUILD/CMakeCache.txt" ]; then
+    cmake --preset "$preset" -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" >/dev/null || velmora_die "configuring $preset failed"
+  fi
+  cmake --build "$VELMORA_BUILD" -j "$(nproc)" || velmora_die "building $preset failed"
+}
+
+# Starts an Xvfb of 1920 x 1080 x 24 on a free display number and stops it when the script exits.
+velmora_start_display() {
+  local number=${VELMORA_DISPLAY_NUMBER:-90}
+  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+  done
+  Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  VELMORA_XVFB_PID=$!
+  velmora_on_exit "kill $VELMORA_XVFB_PID 2>/dev/null; wait $VELMORA_XVFB_PID 2>/dev/null"
+  local tries=0
+  while [ ! -e "/tmp/.X11-unix/X$number" ]; do
+    kill -0 "$VELMORA_XVFB_PID" 2>/dev/null || velmora_die "Xvfb :$number did not start"
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && velmora_die "Xvfb :$number did not come up in 10 s"
+    sleep 0.1
+  done
+  export DISPLAY=":$number"
+}
+
+# A Wine prefix inside the build folder, never the user's; its server is kept running for the run.
+velmora_start_wine() {
+  export WINEPREFIX="$VELMORA_BUILD/wineprefix"
+  export WINEDEBUG=-all
+  # No prompts to install Wine's .NET and HTML engines into a new prefix.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix $WINEPREFIX (once)"
+    wineboot -i >/dev/null 2>&1 || velmora_die "wineboot could not create $WINEPREFIX"
+    wineserver -w
+  fi
+  wineserver -p 2>/dev/null || true
+  velmora_on_exit "wineserver -k 2>/dev/null"
+  # Wine's own service processes start with the first program and inherit its output; bring them up
+  # now, so that no test's output stays open behind them.
+  wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || velmora_die "wine cannot start programs in $WINEPREFIX"
+}
+
+VELMORA_EXIT_ACTIONS=()
+velmora_on_exit() {
+  VELMORA_EXIT_ACTIONS=("$1" "${VELMORA_EXIT_ACTIONS[@]}")
+  trap velmora_run_exit_actions EXIT
+}
+velmora_run_exit_actions() {
+  local action
+  for action in "${VELMORA_EXIT_ACTIONS[@]}"; do
+    eval "$action" || true
+  done
+}
