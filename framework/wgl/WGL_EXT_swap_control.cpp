@@ -1,0 +1,29 @@
+#include "wgl/WGL_EXT_swap_control.h"
+
+#include "platform/PlatformCalls.h"
+#include "wgl/ProcAddress.h"
+
+namespace {
+
+// Declared here: Visual Studio ships no wglext.h.
+using PFNWGLSWAPINTERVALEXTPROC = BOOL(WINAPI*)(int interval);
+
+// Resolved on first success and kept for the process; a failed lookup is asked again next time.
+PFNWGLSWAPINTERVALEXTPROC pfnSwapIntervalEXT = nullptr;
+
+}  // namespace
+
+extern "C" BOOL WINAPI wglSwapIntervalEXT(int interval) {
+  using velmora::sys;
+  if (pfnSwapIntervalEXT == nullptr) {
+    pfnSwapIntervalEXT = velmora::procAddressAs<PFNWGLSWAPINTERVALEXTPROC>(
+        sys().wglGetProcAddress("wglSwapIntervalEXT"));
+  }
+  if (pfnSwapIntervalEXT == nullptr) {
+    sys()._wassert(L"pfnSwapIntervalEXT != 0", L"" __FILE__, __LINE__);
+  }
+  if (pfnSwapIntervalEXT == nullptr) {
+    return FALSE;
+  }
+  return pfnSwapIntervalEXT(interval);
+}
