@@ -10,7 +10,7 @@ VELMORA_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1-mesa-dri libglx-mesa0
-  xvfb xdotool x11-utils imagemagick
+  xvfb xfonts-base evilwm xdotool x11-utils imagemagick
   googletest
 )
 
@@ -86,6 +86,13 @@ velmora_start_display() {
     sleep 0.1
   done
   export DISPLAY=":$number"
+  # A minimal window manager: without one, Wine waits about 2 s for an answer that never comes each
+  # time a shown window is hidden or destroyed. It adds no border and moves no window.
+  if [ "${VELMORA_WINDOW_MANAGER:-evilwm}" = evilwm ]; then
+    evilwm -bw 0 -fn fixed >/dev/null 2>&1 &
+    local wm_pid=$!
+    velmora_on_exit "kill $wm_pid 2>/dev/null"
+  fi
 }
 
 # A Wine prefix inside the build folder, never the user's; its server is kept running for the run.
