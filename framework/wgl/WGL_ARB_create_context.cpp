@@ -29,4 +29,27 @@ HGLRC callCreateContextAttribsARB(HDC deviceContext, HGLRC shareContext, const i
   return pfnCreateContextAttribsARB(deviceContext, shareContext, attribList);
 }
 
+HGLRC createContextWithAttribs(HDC hdc, const int* attribList) {
+  HGLRC current = sys().wglGetCurrentContext();
+  if (current == nullptr) {
+    // The driver hands out the entry point only while some context is current.
+    HGLRC temporary = sys().wglCreateContext(hdc);
+    if (temporary == nullptr) {
+      return nullptr;
+    }
+    if (!sys().wglMakeCurrent(hdc, temporary)) {
+      sys().wglDeleteContext(temporary);
+      return nullptr;
+    }
+    HGLRC created = callCreateContextAttribsARB(hdc, nullptr, attribList);
+    sys().wglMakeCurrent(hdc, nullptr);
+    sys().wglDeleteContext(temporary);
+    return created;
+  }
+  if (!sys().wglMakeCurrent(hdc, current)) {
+    return nullptr;
+  }
+  return callCreateContextAttribsARB(hdc, nullptr, attribList);
+}
+
 }  // namespace velmora

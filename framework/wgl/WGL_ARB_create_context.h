@@ -10,4 +10,10 @@ namespace velmora {
 // null when the driver refuses the list or does not offer the function. A context must be current.
 HGLRC callCreateContextAttribsARB(HDC deviceContext, HGLRC shareContext, const int* attribList);
 
+// Creates a context from an attribute list on hdc, which must carry its pixel format; null when the
+// driver refuses. With no context current a temporary legacy context bridges the call and nothing
+// is current afterwards; otherwise the current context stays current, now with hdc. The returned
+// context is not current.
+HGLRC createContextWithAttribs(HDC hdc, const int* attribList);
+
 }  // namespace velmora

@@ -1,6 +1,8 @@
 #include "wgl/WGL_ARB_multisample.h"
 
 #include "platform/PlatformCalls.h"
+#include "wgl/DummyGLWindow.h"
+#include "wgl/MultisampleLogic.h"
 #include "wgl/ProcAddress.h"
 
 namespace {
@@ -30,3 +32,104 @@ extern "C" BOOL WINAPI wglChoosePixelFormatARB(HDC deviceContext, const int* att
   return pfnChoosePixelFormatARB(deviceContext, attribIList, attribFList, maxFormats, formats,
                                  numFormats);
 }
+
+namespace velmora {
+
+namespace {
+
+using PFNWGLGETEXTENSIONSSTRINGARBPROC = const char*(WINAPI*)(HDC);
+
+// GL_EXTENSIONS of the legacy context.
+constexpr GLenum extensionsName = 0x1F03;
+
+// The last mode found; empty at process start.
+char multisampleDescription[multisampleDescriptionSize] = "";
+
+// Owned by the driver for the hidden window's context: fetched on first use while it exists,
+// dropped when it is destroyed.
+const char* glExtensionsText = nullptr;
+const char* wglExtensionsText = nullptr;
+
+DummyGLWindow& selectorWindow() {
+  static DummyGLWindow window;
+  return window;
+}
+
+// One attempt on the hidden window's device context: a single format asked for.
+bool chooseOneFormat(const std::int32_t* attribList, std::int32_t* format, std::uint32_t* count) {
+  int index = 0;
+  UINT found = 0;
+  const BOOL result = wglChoosePixelFormatARB(selectorWindow().deviceContext, attribList, nullptr,
+                                              1, &index, &found);
+  *format = index;
+  *count = found;
+  return result != FALSE;
+}
+
+void runSearch(const MultisampleSearch& search, int* format) {
+  std::int32_t found = 0;
+  if (runMultisampleSearch(search, chooseOneFormat, &found, multisampleDescription,
+                           sizeof multisampleDescription)) {
+    *format = found;
+  }
+}
+
+bool coverageSamplingOffered() {
+  return extensionListed("GL_NV_multisample_coverage") &&
+         extensionListed("WGL_NV_multisample_coverage");
+}
+
+// Runs one of the two searches on a hidden window of the selector's own, which is destroyed again
+// whether or not it came up.
+template <typename Search>
+void selectOnHiddenWindow(int* format, Search&& search) {
+  *format = 0;
+  DummyGLWindow& hidden = selectorWindow();
+  if (hidden.create()) {
+    search(coverageSamplingOffered());
+  }
+  // Dropped first: destroy() may rethrow an exception a window procedure held during its pump.
+  glExtensionsText = nullptr;
+  wglExtensionsText = nullptr;
+  hidden.destroy();
+}
+
+}  // namespace
+
+const char* chosenMultisampleDescription() { return multisampleDescription; }
+
+bool extensionListed(const char* name) {
+  if (glExtensionsText == nullptr) {
+    glExtensionsText = reinterpret_cast<const char*>(sys().glGetString(extensionsName));
+  }
+  if (wglExtensionsText == nullptr) {
+    auto getExtensionsString = procAddressAs<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
+        sys().wglGetProcAddress("wglGetExtensionsStringARB"));
+    if (getExtensionsString != nullptr) {
+      wglExtensionsText = getExtensionsString(sys().wglGetCurrentDC());
+    }
+  }
+  return textContains(glExtensionsText, name) || textContains(wglExtensionsText, name);
+}
+
+void chooseBestCSAAFormat(int* format) { runSearch(bestCSAASearch(), format); }
+
+void chooseBestMSAAFormat(int* format) { runSearch(bestMSAASearch(), format); }
+
+void chooseCSAAFormat(int* format, int samples) { runSearch(csaaSearch(samples), format); }
+
+void chooseMSAAFormat(int* format, int samples) { runSearch(msaaSearch(samples), format); }
+
+void chooseBestMultisampleFormat(int* format) {
+  selectOnHiddenWindow(format, [format](bool coverage) {
+    coverage ? chooseBestCSAAFormat(format) : chooseBestMSAAFormat(format);
+  });
+}
+
+void chooseMultisampleFormat(int samples, int* format) {
+  selectOnHiddenWindow(format, [format, samples](bool coverage) {
+    coverage ? chooseCSAAFormat(format, samples) : chooseMSAAFormat(format, samples);
+  });
+}
+
+}  // namespace velmora

@@ -1,0 +1,76 @@
+// The version ladder of the main context and the main window's pixel-format flags, as plain data
+// and arithmetic: no Windows header, so it builds and is tested anywhere.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+// Version index 0..6 stands for OpenGL 3.0, 3.1, 3.2, 3.3, 4.0, 4.1, 4.2.
+inline constexpr std::int32_t contextVersionCount = 7;
+inline constexpr std::int32_t highestVersionIndex = contextVersionCount - 1;
+
+// In requestedGLVersion: start at the highest index. In createdGLVersion: no context.
+inline constexpr std::int32_t anyVersionIndex = 0x10000;
+
+// Attribute names and values of the context-creation extension and its profile companion.
+inline constexpr std::int32_t contextMajorVersionAttrib = 0x2091;
+inline constexpr std::int32_t contextMinorVersionAttrib = 0x2092;
+inline constexpr std::int32_t contextFlagsAttrib = 0x2094;
+inline constexpr std::int32_t contextProfileMaskAttrib = 0x9126;
+inline constexpr std::int32_t contextForwardCompatibleBit = 0x2;
+inline constexpr std::int32_t contextCoreProfileBit = 0x1;
+
+// The longest list: four name/value pairs and the terminating 0.
+inline constexpr std::int32_t contextAttribListCapacity = 9;
+
+// One attribute list per version index: major, minor, flags and, from 3.2 on, the profile mask,
+// ended by a single 0. Every version is forward-compatible; 3.0 and 3.1 name no profile.
+inline constexpr std::int32_t contextAttribTable[contextVersionCount][contextAttribListCapacity] = {
+    {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 0, contextFlagsAttrib,
+     contextForwardCompatibleBit, 0},
+    {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 1, contextFlagsAttrib,
+     contextForwardCompatibleBit, 0},
+    {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 2, contextFlagsAttrib,
+     contextForwardCompatibleBit, contextProfileMaskAttrib, contextCoreProfileBit, 0},
+    {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 3, contextFlagsAttrib,
+     contextForwardCompatibleBit, contextProfileMaskAttrib, contextCoreProfileBit, 0},
+    {contextMajorVersionAttrib, 4, contextMinorVersionAttrib, 0, contextFlagsAttrib,
+     contextForwardCompatibleBit, contextProfileMaskAttrib, contextCoreProfileBit, 0},
+    {contextMajorVersionAttrib, 4, contextMinorVersionAttrib, 1, contextFlagsAttrib,
+     contextForwardCompatibleBit, contextProfileMaskAttrib, contextCoreProfileBit, 0},
+    {contextMajorVersionAttrib, 4, contextMinorVersionAttrib, 2, contextFlagsAttrib,
+     contextForwardCompatibleBit, contextProfileMaskAttrib, contextCoreProfileBit, 0},
+};
+
+// The value requestedGLVersion holds once the ladder is about to run: 0x10000 becomes the highest
+// index, every other value stays.
+std::int32_t resolvedRequestedVersion(std::int32_t requested);
+
+// The index the ladder starts at for a resolved request. Indices above the table would read past
+// it, so they start at the highest list; a negative request makes no attempt (the result is
+// negative).
+std::int32_t ladderStartIndex(std::int32_t requested);
+
+// Walks the ladder from ladderStartIndex(requested) down to 0, calling tryList(index, list) until
+// one gives a result other than none; returns that index and result, or anyVersionIndex and none.
+template <typename Result, typename TryList>
+std::int32_t walkContextLadder(std::int32_t requested, Result none, Result* result,
+                               TryList&& tryList) {
+  for (std::int32_t index = ladderStartIndex(requested); index >= 0; --index) {
+    *result = tryList(index, contextAttribTable[index]);
+    if (*result != none) {
+      return index;
+    }
+  }
+  *result = none;
+  return anyVersionIndex;
+}
+
+// Pixel-format descriptor flags of the main window: draw to window, OpenGL, double buffer, and
+// desktop composition support from operating-system major version 6 on.
+inline constexpr std::uint32_t mainPixelFormatBaseFlags = 0x25;
+inline constexpr std::uint32_t supportCompositionFlag = 0x8000;
+std::uint32_t mainPixelFormatFlags(std::uint32_t osMajorVersion);
+
+}  // namespace velmora
