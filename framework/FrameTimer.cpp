@@ -1,0 +1,30 @@
+#include "FrameTimer.h"
+
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+
+namespace {
+
+// The process's one timer: zero at start, never reset.
+FrameTimerState frameTimer;
+
+std::int64_t readCounter() {
+  LARGE_INTEGER value = {};
+  sys().QueryPerformanceCounter(&value);
+  return value.QuadPart;
+}
+
+}  // namespace
+
+float frameElapsedSeconds() {
+  if (!frameTimer.timerInitialised) {
+    LARGE_INTEGER frequency = {};
+    sys().QueryPerformanceFrequency(&frequency);
+    const std::int64_t counter = readCounter();
+    initialiseFrameTimer(frameTimer, frequency.QuadPart, counter);
+  }
+  return advanceFrameTimer(frameTimer, readCounter());
+}
+
+}  // namespace velmora

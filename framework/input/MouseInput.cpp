@@ -1,0 +1,107 @@
+// The mouse's platform side: raw-input registration, the cursor display count, raw-input records
+// and the button key states, around the logic of MouseInputLogic.cpp.
+#include "input/MouseInput.h"
+
+#include <cstdlib>
+
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr USHORT kGenericDesktopUsagePage = 0x01;
+constexpr USHORT kMouseUsage = 0x02;
+
+// The one raw-input record buffer, reused for every WM_INPUT. Its size is the platform's record, so
+// a 64-bit build reads the 64-bit layout.
+RAWINPUT rawRecord;
+
+// Bytes in a complete mouse record: anything shorter leaves stale motion in the buffer.
+constexpr UINT kMouseRecordSize = sizeof(RAWINPUTHEADER) + sizeof(RAWMOUSE);
+
+void restoreCursorAtExit() { MouseInput::instance().release(); }
+
+MouseInput& createMouse() {
+  static MouseInput mouseInput;
+  std::atexit(&restoreCursorAtExit);
+  return mouseInput;
+}
+
+}  // namespace
+
+MouseInput& MouseInput::instance() {
+  static MouseInput& mouseInput = createMouse();
+  return mouseInput;
+}
+
+bool MouseInput::acquire(HWND__* window) {
+  if (window == nullptr) {
+    return false;
+  }
+  if (targetWindow == nullptr) {
+    RAWINPUTDEVICE device = {};
+    device.usUsagePage = kGenericDesktopUsagePage;
+    device.usUsage = kMouseUsage;
+    device.dwFlags = 0;
+    device.hwndTarget = window;
+    if (!sys().RegisterRawInputDevices(&device, 1, sizeof device)) {
+      return false;
+    }
+    targetWindow = window;
+  }
+  if (!cursorVisible) {
+    while (sys().ShowCursor(FALSE) >= 0) {
+    }
+  }
+  resetMotionState();
+  return true;
+}
+
+void MouseInput::release() {
+  if (!cursorVisible) {
+    while (sys().ShowCursor(TRUE) < 0) {
+    }
+  }
+  targetWindow = nullptr;
+}
+
+void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  switch (message) {
+    case WM_INPUT: {
+      UINT size = sizeof rawRecord;
+      const UINT copied = sys().GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT,
+                                                &rawRecord, &size, sizeof(RAWINPUTHEADER));
+      // A failed or short read leaves the previous message's record in the buffer: skip it rather
+      // than apply that motion twice.
+      if (copied == static_cast<UINT>(-1) || copied < kMouseRecordSize) {
+        return;
+      }
+      if (rawRecord.header.dwType != RIM_TYPEMOUSE) {
+        return;
+      }
+      applyRawMotion(rawRecord.data.mouse.lLastX, rawRecord.data.mouse.lLastY);
+      return;
+    }
+    case WM_MOUSEMOVE:
+      trackCursor(lParam);
+      return;
+    case WM_MOUSEWHEEL:
+      accumulateWheel(wParam);
+      return;
+    default:
+      return;
+  }
+}
+
+void MouseInput::snapshot() {
+  exchangeButtonBuffers();
+  constexpr int kButtonKeys[kButtonCount] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+  for (int i = 0; i < kButtonCount; ++i) {
+    const auto state = static_cast<USHORT>(sys().GetKeyState(kButtonKeys[i]));
+    currentButtons[i] = (state & 0x8000u) != 0 ? 1 : 0;
+  }
+  updateWheelDelta();
+}
+
+}  // namespace velmora

@@ -1,0 +1,107 @@
+// The mouse's arithmetic: motion filter and smoothing, the reset on acquisition, cursor words,
+// wheel amounts and the button-buffer exchange. Plain code over the object's fields.
+#include "input/MouseInput.h"
+
+namespace velmora {
+
+namespace {
+
+// A message word read as the signed 16-bit value the platform packs into it.
+std::int32_t signedWord(std::uintptr_t value, int shift) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>((value >> shift) & 0xFFFFu));
+}
+
+}  // namespace
+
+void MouseInput::filterMotion(float x, float y) {
+  // The fields are public: keep an application's historySize inside the ten stored pairs.
+  int count = historySize;
+  if (count < 1) count = 1;
+  if (count > kHistoryLength) count = kHistoryLength;
+
+  for (int i = count - 1; i > 0; --i) {
+    motionHistory[i][0] = motionHistory[i - 1][0];
+    motionHistory[i][1] = motionHistory[i - 1][1];
+  }
+  motionHistory[0][0] = x;
+  motionHistory[0][1] = y;
+
+  float weight = 1.0f;
+  float sumX = 0.0f;
+  float sumY = 0.0f;
+  float weightSum = 0.0f;
+  for (int k = 0; k < count; ++k) {
+    sumX += motionHistory[k][0] * weight;
+    sumY += motionHistory[k][1] * weight;
+    weightSum += weight;
+    weight = weight * weightModifier;
+  }
+  filteredX = sumX / weightSum;
+  filteredY = sumY / weightSum;
+}
+
+void MouseInput::smoothMotion(float x, float y) {
+  smoothingBufferX[smoothingIndex] = x;
+  smoothingBufferY[smoothingIndex] = y;
+  smoothingIndex = smoothingIndex == 0 ? 1 : 0;
+  filteredX = (smoothingBufferX[1] + smoothingBufferX[0]) * 0.5f;
+  filteredY = (smoothingBufferY[1] + smoothingBufferY[0]) * 0.5f;
+}
+
+void MouseInput::resetMotionState() {
+  filteredX = 0.0f;
+  filteredY = 0.0f;
+  smoothingBufferX[0] = smoothingBufferX[1] = 0.0f;
+  smoothingBufferY[0] = smoothingBufferY[1] = 0.0f;
+  smoothingIndex = 0;
+  for (auto& pair : motionHistory) {
+    pair[0] = pair[1] = 0.0f;
+  }
+  currentButtons = buttonBuffer1;
+  previousButtons = buttonBuffer2;
+  for (int i = 0; i < kButtonCount; ++i) {
+    buttonBuffer1[i] = buttonBuffer2[i] = 0;
+  }
+}
+
+void MouseInput::applyRawMotion(std::int32_t lastX, std::int32_t lastY) {
+  // Always relative motion: the record's flags are not consulted.
+  deltaX = static_cast<float>(lastX);
+  deltaY = static_cast<float>(lastY);
+  if (filteringEnabled) {
+    filterMotion(deltaX, deltaY);
+    deltaX = filteredX;
+    deltaY = filteredY;
+    smoothMotion(deltaX, deltaY);
+    deltaX = filteredX;
+    deltaY = filteredY;
+  }
+}
+
+void MouseInput::trackCursor(std::intptr_t lParam) {
+  const auto bits = static_cast<std::uintptr_t>(lParam);
+  cursorX = signedWord(bits, 0);
+  cursorY = signedWord(bits, 16);
+}
+
+void MouseInput::accumulateWheel(std::uintptr_t wParam) {
+  // Wrapping addition: a total that runs past the int32 range stays defined, and the difference
+  // taken at the snapshot is still right.
+  wheelTotal = static_cast<std::int32_t>(static_cast<std::uint32_t>(wheelTotal) +
+                                         static_cast<std::uint32_t>(signedWord(wParam, 16)));
+}
+
+void MouseInput::exchangeButtonBuffers() {
+  std::uint8_t* const latest = currentButtons;
+  currentButtons = previousButtons;
+  previousButtons = latest;
+}
+
+void MouseInput::updateWheelDelta() {
+  const auto units = static_cast<std::int32_t>(static_cast<std::uint32_t>(wheelTotal) -
+                                               static_cast<std::uint32_t>(previousWheelTotal));
+  wheelDelta = static_cast<float>(static_cast<double>(units) / kWheelUnitsPerNotch);
+  previousWheelTotal = wheelTotal;
+}
+
+}  // namespace velmora
