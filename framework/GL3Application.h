@@ -10,16 +10,24 @@ namespace velmora {
 
 class GL3Application {
  public:
+  // Sets every field to its default and fills the window-class record; creates nothing.
   GL3Application();
+  // Releases nothing: run() releases what it acquired.
   virtual ~GL3Application();
 
   // The hooks, in slot order. The framework calls them on the thread that called run().
+  // Once, with the context current and before the window is shown; gets the parsed command line.
   virtual void onInit(int argc, char** argv);
+  // Once per active frame; the default clears the window to the framework's colour.
   virtual void onRender();
+  // Once after the frame loop (and on the failure path), while the context is still current.
   virtual void onShutdown();
+  // Zero or more times per frame, always with fixedTimeStep.
   virtual void onUpdate(float stepSeconds);
+  // Every message the framework does not answer itself; the default is DefWindowProcA.
   virtual LRESULT onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The whole life of the program; returns the process exit code.
   int run();
 
   bool createMainWindow();
@@ -31,25 +39,25 @@ class GL3Application {
   void destroyGLContext();
 
   // Fields, in declaration order.
-  const char* windowTitle;
-  HWND window;
-  HINSTANCE moduleHandle;
-  HDC deviceContext;
-  HGLRC renderContext;
-  std::int32_t clientWidth;
-  std::int32_t clientHeight;
-  std::int32_t exitCode;
-  std::int32_t multisampleRequest;
-  LONG savedExStyle;
-  LONG savedStyle;
-  float timeAccumulator;
-  bool isFullScreen;
-  bool isActive;
-  bool startFullScreen;
-  RECT savedWindowRect;
-  WNDCLASSEXA windowClass;
-  std::int32_t requestedGLVersion;
-  std::int32_t createdGLVersion;
+  const char* windowTitle = "";
+  HWND window = nullptr;
+  HINSTANCE moduleHandle = nullptr;
+  HDC deviceContext = nullptr;
+  HGLRC renderContext = nullptr;
+  std::int32_t clientWidth = 0;
+  std::int32_t clientHeight = 0;
+  std::int32_t exitCode = 0;
+  std::int32_t multisampleRequest = 0;
+  LONG savedExStyle = 0;
+  LONG savedStyle = 0;
+  float timeAccumulator = 0.0f;
+  bool isFullScreen = false;
+  bool isActive = false;
+  bool startFullScreen = false;
+  RECT savedWindowRect = {};
+  WNDCLASSEXA windowClass = {};
+  std::int32_t requestedGLVersion = 0x10000;
+  std::int32_t createdGLVersion = 0x10000;
 };
 
 }  // namespace velmora

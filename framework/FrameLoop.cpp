@@ -1,0 +1,56 @@
+// The frame loop: drain the queue, sleep while inactive, otherwise run the fixed update steps with
+// fresh input before each, render once and present.
+#include "FrameLoopLogic.h"
+#include "FrameTimer.h"
+#include "GL3Application.h"
+#include "WindowProcException.h"
+#include "input/KeyboardInput.h"
+#include "input/MouseInput.h"
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+
+int GL3Application::runFrameLoop() {
+  if (startFullScreen && !isFullScreen) {
+    toggleFullScreen();
+  }
+  sys().ShowWindow(window, SW_SHOWDEFAULT);
+  rethrowWindowProcException();
+  sys().UpdateWindow(window);
+  rethrowWindowProcException();
+
+  MSG message = {};
+  for (;;) {
+    for (;;) {
+      // Taking a message also delivers messages sent from other threads to the procedure.
+      const BOOL taken = sys().PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+      rethrowWindowProcException();
+      if (!taken) {
+        break;
+      }
+      if (message.message == WM_QUIT) {
+        return static_cast<int>(message.wParam);
+      }
+      sys().TranslateMessage(&message);
+      sys().DispatchMessageA(&message);
+      rethrowWindowProcException();
+    }
+
+    if (!isActive) {
+      sys().WaitMessage();
+      continue;
+    }
+
+    const FixedSteps steps = consumeFixedSteps(frameElapsedSeconds(), timeAccumulator);
+    for (std::int32_t step = 0; step < steps.steps; ++step) {
+      MouseInput::instance().snapshot();
+      KeyboardInput::instance().snapshot();
+      onUpdate(fixedTimeStep);
+    }
+    timeAccumulator = steps.remaining;
+    onRender();
+    sys().SwapBuffers(deviceContext);
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,49 @@
+// Switching the main window between its framed form and a borderless topmost popup covering the
+// primary screen; the display mode is never changed.
+#include "FullScreenLogic.h"
+#include "GL3Application.h"
+#include "WindowProcException.h"
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr UINT kReframeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED | SWP_SHOWWINDOW;
+
+}  // namespace
+
+void GL3Application::toggleFullScreen() {
+  // The procedure runs inside SetWindowLongA and SetWindowPos; the WM_SIZE sent by each
+  // SetWindowPos has the last word on the client size, so it is set before the call.
+  isFullScreen = !isFullScreen;
+  if (isFullScreen) {
+    savedExStyle = sys().GetWindowLongA(window, GWL_EXSTYLE);
+    savedStyle = sys().GetWindowLongA(window, GWL_STYLE);
+    sys().GetWindowRect(window, &savedWindowRect);
+    sys().SetWindowLongA(window, GWL_EXSTYLE, static_cast<LONG>(kFullScreenExStyle));
+    rethrowWindowProcException();
+    sys().SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(kFullScreenStyle));
+    rethrowWindowProcException();
+    sys().SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kReframeFlags);
+    rethrowWindowProcException();
+    clientWidth = sys().GetSystemMetrics(SM_CXSCREEN);
+    clientHeight = sys().GetSystemMetrics(SM_CYSCREEN);
+    sys().SetWindowPos(window, HWND_TOPMOST, 0, 0, clientWidth, clientHeight, SWP_SHOWWINDOW);
+    rethrowWindowProcException();
+  } else {
+    sys().SetWindowLongA(window, GWL_EXSTYLE, savedExStyle);
+    rethrowWindowProcException();
+    sys().SetWindowLongA(window, GWL_STYLE, savedStyle);
+    rethrowWindowProcException();
+    sys().SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kReframeFlags);
+    rethrowWindowProcException();
+    clientWidth = savedWindowRect.right - savedWindowRect.left;
+    clientHeight = savedWindowRect.bottom - savedWindowRect.top;
+    sys().SetWindowPos(window, HWND_NOTOPMOST, savedWindowRect.left, savedWindowRect.top,
+                       clientWidth, clientHeight, SWP_SHOWWINDOW);
+    rethrowWindowProcException();
+  }
+}
+
+}  // namespace velmora

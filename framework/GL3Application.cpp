@@ -1,0 +1,78 @@
+// The application object: its defaults, the base hooks and the run sequence with its two handlers.
+#include "GL3Application.h"
+
+#include <stdlib.h>
+
+#include <exception>
+
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr GLbitfield kClearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+constexpr char kUnhandledExceptionCaption[] = "GL3Application Unhandled Exception";
+
+}  // namespace
+
+GL3Application::GL3Application() : moduleHandle(sys().GetModuleHandleA(nullptr)) {
+  windowClass.cbSize = sizeof(WNDCLASSEXA);
+  windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = &GL3Application::staticWindowProc;
+  windowClass.hInstance = moduleHandle;
+  windowClass.hIcon = sys().LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = sys().LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = "GL3ApplicationWindowClass";
+}
+
+GL3Application::~GL3Application() = default;
+
+void GL3Application::onInit(int, char**) {}
+
+void GL3Application::onRender() {
+  sys().glViewport(0, 0, clientWidth, clientHeight);
+  sys().glClearColor(0.3f, 0.5f, 0.9f, 0.0f);
+  sys().glClear(kClearMask);
+}
+
+void GL3Application::onShutdown() {}
+
+void GL3Application::onUpdate(float) {}
+
+LRESULT GL3Application::onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return sys().DefWindowProcA(window, message, wParam, lParam);
+}
+
+int GL3Application::run() {
+  // GDI+ brackets the whole run; its status is not examined.
+  ULONG_PTR token = 0;
+  const Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, nothing suppressed
+  sys().GdiplusStartup(&token, &input, nullptr);
+
+  int result = 0;
+  try {
+    if (createMainWindow()) {
+      try {
+        createGLContext();
+        onInit(__argc, __argv);
+        result = runFrameLoop();
+        onShutdown();
+      } catch (...) {
+        // The hook runs on every failure path, a second time if it was the thrower.
+        onShutdown();
+        throw;
+      }
+      destroyGLContext();
+    }
+  } catch (const std::exception& e) {
+    destroyGLContext();
+    sys().MessageBoxA(nullptr, e.what(), kUnhandledExceptionCaption, MB_OK | MB_ICONERROR);
+    result = 1;
+  }
+
+  sys().GdiplusShutdown(token);
+  return result;
+}
+
+}  // namespace velmora

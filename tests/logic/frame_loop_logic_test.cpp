@@ -1,0 +1,72 @@
+// The fixed-step arithmetic of the frame loop, driven without a window.
+#include <gtest/gtest.h>
+
+#include "FrameLoopLogic.h"
+
+namespace velmora {
+namespace {
+
+TEST(FrameLoopLogic, ConstantsAreSixtiethAndFourSteps) {
+  EXPECT_EQ(1.0f / 60.0f, fixedTimeStep);
+  EXPECT_EQ(0.06666667f, fixedTimeStep * maxStepsPerFrame);
+}
+
+struct StepCase {
+  float elapsed;
+  float accumulator;
+  int steps;
+  float remaining;
+};
+
+class ConsumeFixedSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(ConsumeFixedSteps, StepsAndCarry) {
+  const StepCase& c = GetParam();
+  const FixedSteps result = consumeFixedSteps(c.elapsed, c.accumulator);
+  EXPECT_EQ(c.steps, result.steps);
+  EXPECT_NEAR(c.remaining, result.remaining, 1e-9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsumeFixedSteps,
+    testing::Values(StepCase{0.02f, 0.0f, 1, 0.003333332f},
+                    // Exactly one step's worth waits: the comparison is strict.
+                    StepCase{fixedTimeStep, 0.0f, 0, fixedTimeStep},
+                    StepCase{0.001f, fixedTimeStep, 1, 0.001f},
+                    // Clamped to four steps; the rest of the time is lost.
+                    StepCase{0.1f, 0.0f, 4, 3.7e-9f}, StepCase{1.0f, 0.0f, 4, 3.7e-9f},
+                    StepCase{1.0f, fixedTimeStep, 4, 3.7e-9f},
+                    StepCase{0.0f, 0.0f, 0, 0.0f}, StepCase{0.01f, 0.01f, 1, 0.003333332f},
+                    StepCase{0.05f, 0.0f, 2, 0.016666664f}));
+
+TEST(FrameLoopLogic, ExactClampedRemainder) {
+  // Four rounded subtractions from the rounded clamp: a positive crumb, not zero.
+  const FixedSteps result = consumeFixedSteps(1.0f, 0.0f);
+  float expected = fixedTimeStep * maxStepsPerFrame;
+  for (int i = 0; i < 4; ++i) {
+    expected = expected - fixedTimeStep;
+  }
+  EXPECT_EQ(expected, result.remaining);
+  EXPECT_GT(result.remaining, 0.0f);
+}
+
+TEST(FrameLoopLogic, CarryStaysWithinOneStepOverManyPasses) {
+  float accumulator = 0.0f;
+  for (int pass = 0; pass < 2000; ++pass) {
+    const float elapsed = 0.0005f * static_cast<float>(pass % 170);  // 0 to 0.0845 s
+    const float frame = elapsed + accumulator;
+    const FixedSteps result = consumeFixedSteps(elapsed, accumulator);
+    ASSERT_GE(result.steps, 0);
+    ASSERT_LE(result.steps, 4);
+    ASSERT_GE(result.remaining, 0.0f) << "pass " << pass;
+    ASSERT_LE(result.remaining, fixedTimeStep) << "pass " << pass;
+    if (frame <= fixedTimeStep * maxStepsPerFrame) {
+      // Nothing is lost below the clamp: the steps and the carry add up to the frame.
+      ASSERT_NEAR(frame, result.steps * fixedTimeStep + result.remaining, 1e-6f) << "pass " << pass;
+    }
+    accumulator = result.remaining;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
