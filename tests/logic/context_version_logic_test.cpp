@@ -1,0 +1,100 @@
+// The context version ladder and the main window's pixel-format flags, driven without a window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "wgl/ContextVersionLogic.h"
+
+namespace velmora {
+namespace {
+
+using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// Reads an attribute list as the driver does: pairs up to the first 0 name.
+Pairs pairsOf(const std::int32_t* list) {
+  Pairs pairs;
+  for (int i = 0; list[i] != 0; i += 2) {
+    pairs.emplace_back(list[i], list[i + 1]);
+  }
+  return pairs;
+}
+
+TEST(ContextVersionLogic, EachListNamesItsVersionForwardCompatibleAndCoreFrom32On) {
+  const Pairs legacyProfile31 = {{0x2091, 3}, {0x2092, 1}, {0x2094, 0x2}};
+  const Pairs expected[] = {
+      {{0x2091, 3}, {0x2092, 0}, {0x2094, 0x2}},
+      legacyProfile31,
+      {{0x2091, 3}, {0x2092, 2}, {0x2094, 0x2}, {0x9126, 0x1}},
+      {{0x2091, 3}, {0x2092, 3}, {0x2094, 0x2}, {0x9126, 0x1}},
+      {{0x2091, 4}, {0x2092, 0}, {0x2094, 0x2}, {0x9126, 0x1}},
+      {{0x2091, 4}, {0x2092, 1}, {0x2094, 0x2}, {0x9126, 0x1}},
+      {{0x2091, 4}, {0x2092, 2}, {0x2094, 0x2}, {0x9126, 0x1}},
+  };
+  ASSERT_EQ(7, contextVersionCount);
+  for (int index = 0; index < contextVersionCount; ++index) {
+    EXPECT_EQ(expected[index], pairsOf(contextAttribTable[index])) << "index " << index;
+  }
+}
+
+TEST(ContextVersionLogic, RequestResolution) {
+  const std::map<std::int32_t, std::int32_t> resolved = {
+      {0x10000, 6}, {6, 6}, {3, 3}, {0, 0}, {-1, -1}, {9, 9}};
+  for (const auto& [requested, expected] : resolved) {
+    EXPECT_EQ(expected, resolvedRequestedVersion(requested)) << "requested " << requested;
+  }
+  // Above the table the ladder starts at its top instead of reading past it.
+  const std::map<std::int32_t, std::int32_t> start = {
+      {0x10000, 6}, {6, 6}, {1, 1}, {0, 0}, {-1, -1}, {7, 6}, {0x7FFFFFFF, 6}};
+  for (const auto& [requested, expected] : start) {
+    EXPECT_EQ(expected, ladderStartIndex(requested)) << "requested " << requested;
+  }
+}
+
+struct LadderCase {
+  std::int32_t requested;
+  std::set<std::int32_t> accepted;  // indices the driver makes a context for
+  std::vector<std::int32_t> tried;
+  std::int32_t created;
+};
+
+TEST(ContextVersionLogic, LadderWalksDownToTheFirstAcceptedList) {
+  const LadderCase cases[] = {
+      {0x10000, {0, 1, 2, 3}, {6, 5, 4, 3}, 3},  // a driver capped at 3.3
+      {0x10000, {0, 1, 2, 3, 4, 5, 6}, {6}, 6},
+      {0x10000, {0}, {6, 5, 4, 3, 2, 1, 0}, 0},
+      {0x10000, {}, {6, 5, 4, 3, 2, 1, 0}, 0x10000},
+      {1, {0}, {1, 0}, 0},
+      {1, {0, 1, 2, 3}, {1}, 1},
+      {0, {}, {0}, 0x10000},
+      {-1, {0, 1, 2, 3, 4, 5, 6}, {}, 0x10000},
+      {12, {5}, {6, 5}, 5},
+  };
+  for (const LadderCase& c : cases) {
+    std::vector<std::int32_t> tried;
+    int result = -1;
+    const std::int32_t created =
+        walkContextLadder(c.requested, 0, &result, [&](std::int32_t index, const std::int32_t* list) {
+          EXPECT_EQ(contextAttribTable[index], list);
+          tried.push_back(index);
+          return c.accepted.count(index) != 0 ? 100 + index : 0;
+        });
+    EXPECT_EQ(c.tried, tried) << "requested " << c.requested;
+    EXPECT_EQ(c.created, created) << "requested " << c.requested;
+    EXPECT_EQ(created == 0x10000 ? 0 : 100 + created, result) << "requested " << c.requested;
+  }
+}
+
+TEST(ContextVersionLogic, CompositionFlagFromMajorVersionSix) {
+  const std::map<std::uint32_t, std::uint32_t> flags = {
+      {0, 0x25}, {5, 0x25}, {6, 0x8025}, {10, 0x8025}, {0xFFFFFFFF, 0x8025}};
+  for (const auto& [major, expected] : flags) {
+    EXPECT_EQ(expected, mainPixelFormatFlags(major)) << "major " << major;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
