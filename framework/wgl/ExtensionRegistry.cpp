@@ -1,0 +1,64 @@
+#include "wgl/ExtensionRegistry.h"
+
+#include <functional>
+#include <set>
+
+#include "platform/PlatformCalls.h"
+#include "wgl/DummyGLWindow.h"
+#include "wgl/ExtensionListLogic.h"
+#include "wgl/ProcAddress.h"
+
+namespace velmora {
+
+namespace {
+
+// Declared here: Visual Studio ships no wglext.h.
+using PFNWGLGETEXTENSIONSSTRINGARBPROC = const char*(WINAPI*)(HDC deviceContext);
+
+// The registry's own query window, made and removed around each query.
+DummyGLWindow queryWindow;
+
+std::vector<std::string> readExtensionNames() {
+  std::vector<std::string> names;
+  appendExtensionNames(reinterpret_cast<const char*>(sys().glGetString(GL_EXTENSIONS)), names);
+  // Looked up afresh each time: the address belongs to the query window's context.
+  const auto getExtensionsString = procAddressAs<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
+      sys().wglGetProcAddress("wglGetExtensionsStringARB"));
+  if (getExtensionsString != nullptr) {
+    appendExtensionNames(getExtensionsString(sys().wglGetCurrentDC()), names);
+  }
+  sortExtensionNames(names);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> queryExtensionNames() {
+  if (!queryWindow.create()) {
+    queryWindow.destroy();
+    return {};
+  }
+  std::vector<std::string> names;
+  try {
+    names = readExtensionNames();
+  } catch (...) {
+    // Out of memory: still take the window down, or its class and context would outlive the call.
+    queryWindow.destroy();
+    throw;
+  }
+  queryWindow.destroy();
+  return names;
+}
+
+bool hasExtension(const char* name) {
+  // std::less<> looks a name up without copying it into a string.
+  static std::set<std::string, std::less<>> extensionSet;
+  if (extensionSet.empty()) {
+    for (std::string& extension : queryExtensionNames()) {
+      extensionSet.insert(std::move(extension));
+    }
+  }
+  return extensionSet.find(name) != extensionSet.end();
+}
+
+}  // namespace velmora
