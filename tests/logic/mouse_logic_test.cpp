@@ -1,0 +1,115 @@
+// The mouse's reset on acquisition, cursor words, wheel arithmetic and button-buffer exchange.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "input/MouseInput.h"
+
+namespace velmora {
+namespace {
+
+// The packing of the platform's MAKELPARAM / MAKEWPARAM.
+std::uintptr_t words(std::uint16_t low, std::uint16_t high) {
+  return static_cast<std::uintptr_t>(low) | (static_cast<std::uintptr_t>(high) << 16);
+}
+
+std::uint16_t wheelWord(int units) { return static_cast<std::uint16_t>(units); }
+
+TEST(MouseLogic, ResetClearsTheMotionAndButtonsOnly) {
+  MouseInput mouse;
+  mouse.historySize = 4;
+  mouse.weightModifier = 0.5f;
+  mouse.applyRawMotion(9, 9);
+  mouse.applyRawMotion(3, 1);
+  mouse.exchangeButtonBuffers();
+  mouse.currentButtons[0] = mouse.previousButtons[2] = 1;
+  mouse.cursorX = 11;
+  mouse.cursorY = -12;
+  mouse.wheelTotal = 240;
+  mouse.previousWheelTotal = 120;
+  mouse.wheelDelta = 1.0f;
+  const float deltaX = mouse.deltaX;
+  const float deltaY = mouse.deltaY;
+
+  mouse.resetMotionState();
+  EXPECT_EQ(0.0f, mouse.filteredX);
+  EXPECT_EQ(0.0f, mouse.filteredY);
+  for (const auto& pair : mouse.motionHistory) {
+    EXPECT_EQ(0.0f, pair[0]);
+    EXPECT_EQ(0.0f, pair[1]);
+  }
+  EXPECT_EQ(0.0f, mouse.smoothingBufferX[0] + mouse.smoothingBufferX[1]);
+  EXPECT_EQ(0.0f, mouse.smoothingBufferY[0]);
+  EXPECT_EQ(0.0f, mouse.smoothingBufferY[1]);
+  EXPECT_EQ(0, mouse.smoothingIndex);
+  EXPECT_EQ(mouse.buttonBuffer1, mouse.currentButtons);
+  EXPECT_EQ(mouse.buttonBuffer2, mouse.previousButtons);
+  for (int i = 0; i < MouseInput::kButtonCount; ++i) {
+    EXPECT_EQ(0, mouse.buttonBuffer1[i]);
+    EXPECT_EQ(0, mouse.buttonBuffer2[i]);
+  }
+  // Settings, cursor, wheel and the last motion stay.
+  EXPECT_EQ(4, mouse.historySize);
+  EXPECT_EQ(0.5f, mouse.weightModifier);
+  EXPECT_EQ(11, mouse.cursorX);
+  EXPECT_EQ(-12, mouse.cursorY);
+  EXPECT_EQ(240, mouse.wheelTotal);
+  EXPECT_EQ(120, mouse.previousWheelTotal);
+  EXPECT_EQ(1.0f, mouse.wheelDelta);
+  EXPECT_EQ(deltaX, mouse.deltaX);
+  EXPECT_EQ(deltaY, mouse.deltaY);
+}
+
+TEST(MouseLogic, CursorWordsAreSigned16Bit) {
+  struct Case {
+    std::uint16_t low, high;
+    std::int32_t x, y;
+  };
+  const Case cases[] = {{3, 5, 3, 5},
+                        {0xFFFF, 0, -1, 0},
+                        {0, 0xFFFF, 0, -1},
+                        {0x7FFF, 0x8000, 32767, -32768},
+                        {0xFFF6, 0xFFEC, -10, -20}};
+  for (const Case& c : cases) {
+    MouseInput mouse;
+    mouse.trackCursor(static_cast<std::intptr_t>(words(c.low, c.high)));
+    EXPECT_EQ(c.x, mouse.cursorX) << c.low;
+    EXPECT_EQ(c.y, mouse.cursorY) << c.high;
+  }
+}
+
+TEST(MouseLogic, WheelDeltaIsTheMovementBetweenSnapshotsInNotches) {
+  MouseInput mouse;
+  struct Step {
+    int amounts[2];  // wheel messages before the snapshot, 0 for none
+    float notches;
+  };
+  const Step steps[] = {{{120, 120}, 2.0f}, {{0, 0}, 0.0f},      {{60, 0}, 0.5f},
+                        {{-120, 0}, -1.0f}, {{-120, 120}, 0.0f}, {{240, -30}, 1.75f}};
+  int total = 0;
+  for (const Step& s : steps) {
+    for (int amount : s.amounts) {
+      if (amount != 0) {
+        mouse.accumulateWheel(words(0x0008, wheelWord(amount)));  // low word: a key flag
+        total += amount;
+      }
+    }
+    mouse.updateWheelDelta();
+    EXPECT_EQ(s.notches, mouse.wheelDelta);
+    EXPECT_EQ(total, mouse.wheelTotal);
+    EXPECT_EQ(total, mouse.previousWheelTotal);
+  }
+}
+
+TEST(MouseLogic, ButtonExchangeSwapsTheBuffers) {
+  MouseInput mouse;
+  EXPECT_EQ(mouse.buttonBuffer1, mouse.currentButtons);
+  mouse.currentButtons[1] = 1;
+  mouse.exchangeButtonBuffers();
+  EXPECT_EQ(mouse.buttonBuffer2, mouse.currentButtons);
+  EXPECT_EQ(mouse.buttonBuffer1, mouse.previousButtons);
+  EXPECT_EQ(1, mouse.previousButtons[1]);
+}
+
+}  // namespace
+}  // namespace velmora
