@@ -1,0 +1,124 @@
+#include "support/TestApplication.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "WindowProcException.h"
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+
+TestApplication::~TestApplication() {
+  // A failed run leaves the context, the window and the class for the process to clean up.
+  if (deviceContext != nullptr) {
+    destroyGLContext();
+  }
+  if (window != nullptr && ::IsWindow(window)) {
+    // Detached first, so its destruction posts no quit message for the next test's loop.
+    sys().SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    sys().DestroyWindow(window);
+  }
+  sys().UnregisterClassA(windowClass.lpszClassName, moduleHandle);
+  try {
+    rethrowWindowProcException();
+  } catch (...) {
+    // Held by a procedure after the last point that would have rethrown it: dropped here.
+  }
+  MSG stray = {};
+  while (::PeekMessageA(&stray, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
+int TestApplication::count(Hook hook) const {
+  return static_cast<int>(std::count(hooks.begin(), hooks.end(), hook));
+}
+
+bool TestApplication::sawMessage(UINT message, std::optional<WPARAM> wParam) const {
+  return std::any_of(messages.begin(), messages.end(), [&](const MSG& seen) {
+    return seen.message == message && (!wParam || seen.wParam == *wParam);
+  });
+}
+
+void TestApplication::onInit(int argc, char** argv) {
+  hooks.push_back(Hook::kInit);
+  initArgc = argc;
+  initArgv = argv;
+  if (atInit) {
+    atInit(*this);
+  }
+  if (closeAfterUpdates == 0) {
+    postClose();
+  }
+  throwIfAsked(Hook::kInit);
+}
+
+void TestApplication::onRender() {
+  hooks.push_back(Hook::kRender);
+  if (atRender) {
+    atRender(*this);
+  }
+  throwIfAsked(Hook::kRender);
+  GL3Application::onRender();
+}
+
+void TestApplication::onShutdown() {
+  hooks.push_back(Hook::kShutdown);
+  if (atShutdown) {
+    atShutdown(*this);
+  }
+  throwIfAsked(Hook::kShutdown);
+}
+
+void TestApplication::onUpdate(float stepSeconds) {
+  hooks.push_back(Hook::kUpdate);
+  updateSteps.push_back(stepSeconds);
+  if (atUpdate) {
+    atUpdate(*this);
+  }
+  if (closeAfterUpdates > 0 && count(Hook::kUpdate) == closeAfterUpdates) {
+    postClose();
+  }
+  throwIfAsked(Hook::kUpdate);
+}
+
+LRESULT TestApplication::onWindowMessage(HWND window, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
+  MSG seen = {};
+  seen.hwnd = window;
+  seen.message = message;
+  seen.wParam = wParam;
+  seen.lParam = lParam;
+  messages.push_back(seen);
+  std::optional<LRESULT> answer;
+  if (atMessage) {
+    answer = atMessage(*this, message, wParam, lParam);
+  }
+  throwIfAsked(Hook::kWindowMessage, message);
+  if (answer) {
+    return *answer;
+  }
+  return GL3Application::onWindowMessage(window, message, wParam, lParam);
+}
+
+void TestApplication::throwIfAsked(Hook hook, UINT message) {
+  if (hook != throwFrom || throwTimes <= 0) {
+    return;
+  }
+  if (hook == Hook::kWindowMessage && throwMessage != 0 && message != throwMessage) {
+    return;
+  }
+  --throwTimes;
+  if (thrown == Thrown::kInt) {
+    throw kThrownInt;
+  }
+  throw std::runtime_error(kThrownText);
+}
+
+void TestApplication::postClose() {
+  if (exitCodeAtClose) {
+    exitCode = *exitCodeAtClose;
+  }
+  sys().PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+}  // namespace velmora
