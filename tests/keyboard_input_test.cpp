@@ -1,0 +1,116 @@
+// The keyboard snapshot against the real thread key state: keys typed into a real, focused window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "input/KeyboardInput.h"
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kKeyA = 'A';
+
+// A shown window with the focus, so that typed keys reach this thread's queue.
+class FocusedWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &::DefWindowProcA;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "KeyboardInputTestWindow";
+    ASSERT_NE(0, ::RegisterClassExA(&windowClass));
+    window = ::CreateWindowExA(0, windowClass.lpszClassName, "keyboard", WS_OVERLAPPEDWINDOW, 10,
+                               10, 200, 150, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+    ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
+    ::SetFocus(window);
+    pumpFor(200);
+  }
+
+  // Dispatches this thread's messages for `milliseconds`.
+  static void pumpFor(DWORD milliseconds) {
+    const DWORD start = ::GetTickCount();
+    do {
+      MSG message;
+      while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+      }
+      ::Sleep(5);
+    } while (::GetTickCount() - start < milliseconds);
+  }
+
+  // Types one key transition and takes its messages from the queue.
+  static void sendKey(int vk, bool down) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(vk);
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ASSERT_EQ(1u, ::SendInput(1, &input, sizeof input));
+    pumpFor(60);
+  }
+
+  static HWND window;
+};
+
+HWND FocusedWindow::window = nullptr;
+
+TEST_F(FocusedWindow, KeyHeldAcrossStepsIsPressedOnceAndDownThroughout) {
+  ASSERT_EQ(window, ::GetFocus());
+  KeyboardInput& keyboard = KeyboardInput::instance();
+  keyboard.snapshot();
+  EXPECT_FALSE(keyboard.keyDown(kKeyA));
+
+  sendKey(kKeyA, true);
+  keyboard.snapshot();
+  EXPECT_TRUE(keyboard.keyDown(kKeyA));
+  EXPECT_TRUE(keyboard.keyPressed(kKeyA));
+
+  keyboard.snapshot();
+  EXPECT_TRUE(keyboard.keyDown(kKeyA));
+  EXPECT_FALSE(keyboard.keyPressed(kKeyA));
+
+  sendKey(kKeyA, false);
+  keyboard.snapshot();
+  EXPECT_FALSE(keyboard.keyDown(kKeyA));
+  EXPECT_FALSE(keyboard.keyPressed(kKeyA));
+}
+
+TEST_F(FocusedWindow, KeyPressedAndReleasedBetweenSnapshotsIsNotSeen) {
+  KeyboardInput& keyboard = KeyboardInput::instance();
+  keyboard.snapshot();
+  sendKey(kKeyA, true);
+  sendKey(kKeyA, false);
+  keyboard.snapshot();
+  EXPECT_FALSE(keyboard.keyDown(kKeyA));
+  EXPECT_FALSE(keyboard.keyPressed(kKeyA));
+}
+
+PBYTE filledTable = nullptr;
+
+BOOL WINAPI recordKeyTable(PBYTE table) {
+  filledTable = table;
+  return realPlatformCalls().GetKeyboardState(table);
+}
+
+TEST_F(FocusedWindow, SnapshotFillsTheOlderBufferWhichBecomesCurrent) {
+  KeyboardInput& keyboard = KeyboardInput::instance();
+  std::uint8_t* const latest = keyboard.currentKeys;
+  std::uint8_t* const older = keyboard.previousKeys;
+  ScopedOverride record(sys().GetKeyboardState, &recordKeyTable);
+  keyboard.snapshot();
+  EXPECT_EQ(older, keyboard.currentKeys);
+  EXPECT_EQ(latest, keyboard.previousKeys);
+  EXPECT_EQ(older, filledTable);
+}
+
+TEST(KeyboardInstance, OneObjectBehindTheAccessorAndTheReference) {
+  EXPECT_EQ(&KeyboardInput::instance(), &KeyboardInput::instance());
+  EXPECT_EQ(&KeyboardInput::instance(), &keyboard);
+}
+
+}  // namespace
+}  // namespace velmora
