@@ -4,9 +4,9 @@ namespace velmora {
 
 namespace {
 
-constexpr std::uint64_t kInactive = 0;     // WA_INACTIVE
-constexpr std::uint64_t kActive = 1;       // WA_ACTIVE
-constexpr std::uint64_t kClickActive = 2;  // WA_CLICKACTIVE
+constexpr std::uint64_t kInactive = 0;         // WA_INACTIVE
+constexpr std::uint64_t kActive = 1;           // WA_ACTIVE
+constexpr std::uint64_t kClickActive = 2;      // WA_CLICKACTIVE
 constexpr std::uint64_t kKeyMenu = 0xF100;     // SC_KEYMENU
 constexpr std::uint64_t kScreenSave = 0xF140;  // SC_SCREENSAVE
 

@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{0.001f, fixedTimeStep, 1, 0.001f},
                     // Clamped to four steps; the rest of the time is lost.
                     StepCase{0.1f, 0.0f, 4, 3.7e-9f}, StepCase{1.0f, 0.0f, 4, 3.7e-9f},
-                    StepCase{1.0f, fixedTimeStep, 4, 3.7e-9f},
-                    StepCase{0.0f, 0.0f, 0, 0.0f}, StepCase{0.01f, 0.01f, 1, 0.003333332f},
+                    StepCase{1.0f, fixedTimeStep, 4, 3.7e-9f}, StepCase{0.0f, 0.0f, 0, 0.0f},
+                    StepCase{0.01f, 0.01f, 1, 0.003333332f},
                     StepCase{0.05f, 0.0f, 2, 0.016666664f}));
 
 TEST(FrameLoopLogic, ExactClampedRemainder) {

@@ -73,8 +73,8 @@ TEST(MainWindowLogic, SizeHalvesWidenWithoutSign) {
 TEST(MainWindowLogic, OnlyExactKeyMenuAndScreenSaveAreSuppressed) {
   EXPECT_TRUE(isSuppressedSystemCommand(0xF100));
   EXPECT_TRUE(isSuppressedSystemCommand(0xF140));
-  for (std::uint64_t other : {0xF101ull, 0xF10Full, 0xF141ull, 0xF060ull, 0xF120ull, 0ull,
-                              0x1F100ull, 0x10000F140ull}) {
+  for (std::uint64_t other :
+       {0xF101ull, 0xF10Full, 0xF141ull, 0xF060ull, 0xF120ull, 0ull, 0x1F100ull, 0x10000F140ull}) {
     EXPECT_FALSE(isSuppressedSystemCommand(other)) << "wParam 0x" << std::hex << other;
   }
 }

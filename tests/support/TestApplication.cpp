@@ -81,8 +81,7 @@ void TestApplication::onUpdate(float stepSeconds) {
   throwIfAsked(Hook::kUpdate);
 }
 
-LRESULT TestApplication::onWindowMessage(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT TestApplication::onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG seen = {};
   seen.hwnd = window;
   seen.message = message;

@@ -1,0 +1,246 @@
+// The main window on the real platform: its class, placement and styles, and how each message
+// reaches (or skips) onWindowMessage, sent with SendMessageA or posted and dispatched.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "input/KeyboardInput.h"
+#include "input/MouseInput.h"
+#include "platform/PlatformCalls.h"
+#include "support/TestApplication.h"
+
+namespace velmora {
+namespace {
+
+struct ClientArea {
+  POINT origin;
+  int width;
+  int height;
+};
+
+ClientArea clientAreaOf(HWND window) {
+  RECT client = {};
+  ::GetClientRect(window, &client);
+  POINT origin = {0, 0};
+  ::ClientToScreen(window, &origin);
+  return {origin, client.right - client.left, client.bottom - client.top};
+}
+
+TEST(MainWindow, HiddenHalfScreenClientCentredOnTheDisplay) {
+  ASSERT_EQ(1920, ::GetSystemMetrics(SM_CXSCREEN));
+  ASSERT_EQ(1080, ::GetSystemMetrics(SM_CYSCREEN));
+  TestApplication app;
+  app.windowTitle = "Main window test";
+  ASSERT_TRUE(app.createMainWindow());
+
+  const ClientArea area = clientAreaOf(app.window);
+  EXPECT_EQ(480, area.origin.x);
+  EXPECT_EQ(270, area.origin.y);
+  EXPECT_EQ(960, area.width);
+  EXPECT_EQ(540, area.height);
+  EXPECT_EQ(960, app.clientWidth);
+  EXPECT_EQ(540, app.clientHeight);
+
+  EXPECT_FALSE(::IsWindowVisible(app.window));
+  EXPECT_EQ(0x06CA0000, ::GetWindowLongA(app.window, GWL_STYLE) & 0x06CA0000);
+  EXPECT_EQ(0, ::GetWindowLongA(app.window, GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+  EXPECT_EQ(0x300, ::GetWindowLongA(app.window, GWL_EXSTYLE) & 0x300);
+  char title[64] = {};
+  ::GetWindowTextA(app.window, title, sizeof title);
+  EXPECT_STREQ("Main window test", title);
+  char className[64] = {};
+  ::GetClassNameA(app.window, className, sizeof className);
+  EXPECT_STREQ("GL3ApplicationWindowClass", className);
+
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&app), ::GetWindowLongPtrA(app.window, GWLP_USERDATA));
+  // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object and go to DefWindowProcA.
+  ASSERT_FALSE(app.messages.empty());
+  EXPECT_EQ(static_cast<UINT>(WM_NCCREATE), app.messages.front().message);
+}
+
+std::pair<int, int> scriptedScreen;
+int WINAPI scriptedMetrics(int index) {
+  if (index == SM_CXSCREEN) return scriptedScreen.first;
+  if (index == SM_CYSCREEN) return scriptedScreen.second;
+  return realPlatformCalls().GetSystemMetrics(index);
+}
+
+TEST(MainWindow, PlacementFollowsOtherScreenSizes) {
+  const struct {
+    int screenWidth, screenHeight, left, top, width, height;
+  } cases[] = {{801, 601, 200, 150, 400, 300}, {799, 599, 200, 150, 399, 299}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screenWidth << " x " << c.screenHeight);
+    scriptedScreen = {c.screenWidth, c.screenHeight};
+    ScopedOverride metrics(sys().GetSystemMetrics, &scriptedMetrics);
+    TestApplication app;
+    ASSERT_TRUE(app.createMainWindow());
+    const ClientArea area = clientAreaOf(app.window);
+    EXPECT_EQ(c.left, area.origin.x);
+    EXPECT_EQ(c.top, area.origin.y);
+    EXPECT_EQ(c.width, area.width);
+    EXPECT_EQ(c.height, area.height);
+    EXPECT_EQ(c.width, app.clientWidth);
+    EXPECT_EQ(c.height, app.clientHeight);
+  }
+}
+
+// A hidden main window; the commands whose default processing would open a modal loop are
+// answered by the test instead.
+class Routing : public testing::Test {
+ protected:
+  void SetUp() override {
+    app.atMessage = [](TestApplication&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message == WM_SYSCOMMAND) return 0;
+      return std::nullopt;
+    };
+    ASSERT_TRUE(app.createMainWindow());
+    app.messages.clear();
+  }
+
+  LRESULT send(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessageA(app.window, message, wParam, lParam);
+  }
+
+  TestApplication app;
+};
+
+TEST_F(Routing, SwallowedMessagesNeverReachTheHook) {
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  } swallowed[] = {
+      {"WM_SYSKEYDOWN", WM_SYSKEYDOWN, VK_MENU},
+      {"WM_SYSKEYUP", WM_SYSKEYUP, VK_MENU},
+      {"SC_KEYMENU", WM_SYSCOMMAND, SC_KEYMENU},
+      {"SC_SCREENSAVE", WM_SYSCOMMAND, SC_SCREENSAVE},
+  };
+  for (const auto& c : swallowed) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(0, send(c.message, c.wParam, 0));
+    EXPECT_TRUE(app.messages.empty());
+  }
+  // The comparison is on the whole wParam: a low bit set makes another command.
+  const WPARAM forwarded[] = {SC_KEYMENU + 1, SC_SCREENSAVE + 1, SC_CLOSE};
+  for (WPARAM command : forwarded) {
+    send(WM_SYSCOMMAND, command, 0);
+    EXPECT_TRUE(app.sawMessage(WM_SYSCOMMAND, command)) << std::hex << command;
+  }
+}
+
+TEST_F(Routing, DestroyPostsQuitWithTheExitCodeAndIsNotForwarded) {
+  app.exitCode = 9;
+  EXPECT_EQ(0, send(WM_DESTROY, 0, 0));
+  EXPECT_FALSE(app.sawMessage(WM_DESTROY));
+  MSG quit = {};
+  ASSERT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(9u, quit.wParam);
+}
+
+TEST_F(Routing, CharIsRecordedWholeAndForwarded) {
+  send(WM_CHAR, 'x', 0);
+  EXPECT_EQ(static_cast<std::uint32_t>('x'), KeyboardInput::instance().lastChar);
+  EXPECT_TRUE(app.sawMessage(WM_CHAR, 'x'));
+  send(WM_CHAR, 0x12345678, 0);
+  EXPECT_EQ(0x12345678u, KeyboardInput::instance().lastChar);
+}
+
+TEST_F(Routing, SizeTakesTheUnsignedHalvesAndIsForwarded) {
+  const struct {
+    LPARAM lParam;
+    int width, height;
+  } cases[] = {
+      {MAKELPARAM(960, 720), 960, 720}, {0, 0, 0}, {MAKELPARAM(0xFFFF, 0x8000), 65535, 32768}};
+  for (const auto& c : cases) {
+    app.messages.clear();
+    send(WM_SIZE, SIZE_RESTORED, c.lParam);
+    EXPECT_EQ(c.width, app.clientWidth);
+    EXPECT_EQ(c.height, app.clientHeight);
+    EXPECT_TRUE(app.sawMessage(WM_SIZE));
+  }
+}
+
+TEST_F(Routing, ActivationAcquiresAndReleasesTheMouse) {
+  MouseInput& mouse = MouseInput::instance();
+  send(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_TRUE(app.isActive);
+  EXPECT_EQ(app.window, mouse.targetWindow);
+  EXPECT_TRUE(app.sawMessage(WM_ACTIVATE, WA_ACTIVE));
+
+  // The minimised flag in the high half: neither the flag nor the mouse changes.
+  for (WPARAM minimised : {WPARAM{MAKEWPARAM(WA_INACTIVE, 1)}, WPARAM{MAKEWPARAM(WA_ACTIVE, 1)},
+                           WPARAM{MAKEWPARAM(WA_CLICKACTIVE, 1)}}) {
+    send(WM_ACTIVATE, minimised, 0);
+    EXPECT_TRUE(app.isActive) << std::hex << minimised;
+    EXPECT_EQ(app.window, mouse.targetWindow) << std::hex << minimised;
+    EXPECT_TRUE(app.sawMessage(WM_ACTIVATE, minimised));
+  }
+
+  send(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_FALSE(app.isActive);
+  EXPECT_EQ(nullptr, mouse.targetWindow);
+  EXPECT_FALSE(::IsIconic(app.window)) << "a framed window is not minimised on deactivation";
+
+  send(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
+  EXPECT_FALSE(app.isActive);
+  EXPECT_EQ(nullptr, mouse.targetWindow);
+
+  send(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  EXPECT_TRUE(app.isActive);
+  EXPECT_EQ(app.window, mouse.targetWindow);
+  send(WM_ACTIVATE, WA_INACTIVE, 0);
+}
+
+HWND targetWhenMinimised = reinterpret_cast<HWND>(-1);
+int minimiseCalls = 0;
+BOOL WINAPI recordingShowWindow(HWND window, int command) {
+  if (command == SW_MINIMIZE) {
+    ++minimiseCalls;
+    targetWhenMinimised = MouseInput::instance().targetWindow;
+  }
+  return realPlatformCalls().ShowWindow(window, command);
+}
+
+TEST_F(Routing, DeactivationInFullScreenMinimisesBeforeReleasingTheMouse) {
+  send(WM_ACTIVATE, WA_ACTIVE, 0);
+  app.isFullScreen = true;
+  ScopedOverride showWindow(sys().ShowWindow, &recordingShowWindow);
+  send(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(1, minimiseCalls);
+  EXPECT_EQ(app.window, targetWhenMinimised);
+  EXPECT_TRUE(::IsIconic(app.window));
+  EXPECT_EQ(nullptr, MouseInput::instance().targetWindow);
+  EXPECT_FALSE(app.isActive);
+  EXPECT_TRUE(app.isFullScreen);
+}
+
+TEST_F(Routing, MouseSeesMessagesBeforeTheHook) {
+  std::int32_t cursorXSeen = -1;
+  std::int32_t wheelSeen = 0;
+  app.atMessage = [&](TestApplication&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_MOUSEMOVE) cursorXSeen = MouseInput::instance().cursorX;
+    if (message == WM_MOUSEWHEEL) wheelSeen = MouseInput::instance().wheelTotal;
+    return std::nullopt;
+  };
+  const std::int32_t wheelBefore = MouseInput::instance().wheelTotal;
+  send(WM_MOUSEMOVE, 0, MAKELPARAM(123, 45));
+  send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(123, cursorXSeen);
+  EXPECT_EQ(wheelBefore + WHEEL_DELTA, wheelSeen);
+}
+
+TEST_F(Routing, OtherMessagesAreForwardedWithTheirResult) {
+  app.atMessage = [](TestApplication&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_APP) return 77;
+    return std::nullopt;
+  };
+  EXPECT_EQ(77, send(WM_APP, 1, 2));
+  ASSERT_EQ(1u, app.messages.size());
+  EXPECT_EQ(1u, app.messages[0].wParam);
+  EXPECT_EQ(2, app.messages[0].lParam);
+}
+
+}  // namespace
+}  // namespace velmora

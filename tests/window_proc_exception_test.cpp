@@ -1,0 +1,107 @@
+// Exceptions thrown inside the window procedure never unwind through the platform: they are held
+// and rethrown once the platform call returns, then take run's ordinary failure paths.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "WindowProcException.h"
+#include "platform/PlatformCalls.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestApplication.h"
+
+namespace velmora {
+namespace {
+
+using Hook = TestApplication::Hook;
+using Thrown = TestApplication::Thrown;
+
+constexpr UINT kThrowingMessage = WM_APP + 1;
+
+struct ThrowCase {
+  const char* name;
+  UINT message;  // the message whose onWindowMessage throws
+  bool duringCreation;
+};
+
+const ThrowCase kCases[] = {
+    {"WM_NCCREATE", WM_NCCREATE, true},
+    {"WM_CREATE", WM_CREATE, true},
+    {"posted and dispatched", kThrowingMessage, false},
+};
+
+void configure(TestApplication& app, const ThrowCase& c, Thrown thrown) {
+  app.throwFrom = Hook::kWindowMessage;
+  app.throwMessage = c.message;
+  app.thrown = thrown;
+  app.closeAfterUpdates = 50;
+  app.atInit = [](TestApplication& a) { sys().PostMessageA(a.window, kThrowingMessage, 0, 0); };
+}
+
+TEST(WindowProcException, StandardExceptionIsReportedByRun) {
+  for (const ThrowCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScopedMessageBoxRecorder boxes;
+    TestApplication app;
+    configure(app, c, Thrown::kRuntimeError);
+
+    EXPECT_EQ(1, app.run());
+
+    EXPECT_TRUE(app.sawMessage(c.message));
+    ASSERT_EQ(1u, boxes.calls().size());
+    EXPECT_EQ(TestApplication::kThrownText, boxes.calls()[0].text);
+    EXPECT_EQ("GL3Application Unhandled Exception", boxes.calls()[0].caption);
+    if (c.duringCreation) {
+      // Window creation lies outside the region whose failures run onShutdown.
+      EXPECT_TRUE(app.hooks.empty());
+    } else {
+      EXPECT_EQ(Hook::kInit, app.hooks.front());
+      EXPECT_EQ(Hook::kShutdown, app.hooks.back());
+      EXPECT_EQ(1, app.count(Hook::kShutdown));
+    }
+    EXPECT_NO_THROW(rethrowWindowProcException()) << "the held exception must be consumed";
+  }
+}
+
+TEST(WindowProcException, ThrownIntLeavesRun) {
+  for (const ThrowCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScopedMessageBoxRecorder boxes;
+    TestApplication app;
+    configure(app, c, Thrown::kInt);
+
+    int caught = 0;
+    try {
+      app.run();
+    } catch (int value) {
+      caught = value;
+    }
+
+    EXPECT_EQ(TestApplication::kThrownInt, caught);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(c.duringCreation ? 0 : 1, app.count(Hook::kShutdown));
+    EXPECT_NO_THROW(rethrowWindowProcException());
+  }
+}
+
+TEST(WindowProcException, NeutralResultRefusesCreationWhenNcCreateThrows) {
+  ScopedMessageBoxRecorder boxes;
+  TestApplication app;
+  app.throwFrom = Hook::kWindowMessage;
+  app.throwMessage = WM_NCCREATE;
+  EXPECT_THROW(app.createMainWindow(), std::runtime_error);
+  EXPECT_EQ(nullptr, app.window);
+}
+
+TEST(WindowProcException, RethrownAfterTheFullScreenSwitch) {
+  TestApplication app;
+  ASSERT_TRUE(app.createMainWindow());
+  app.throwFrom = Hook::kWindowMessage;
+  app.throwMessage = WM_WINDOWPOSCHANGED;
+  EXPECT_THROW(app.toggleFullScreen(), std::runtime_error);
+  EXPECT_TRUE(app.sawMessage(WM_WINDOWPOSCHANGED));
+  EXPECT_NO_THROW(rethrowWindowProcException());
+}
+
+}  // namespace
+}  // namespace velmora
