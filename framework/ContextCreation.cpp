@@ -55,11 +55,11 @@ void GL3Application::createGLContext() {
   }
 
   requestedGLVersion = resolvedRequestedVersion(requestedGLVersion);
-  createdGLVersion = walkContextLadder<HGLRC>(
-      requestedGLVersion, nullptr, &renderContext,
-      [this](std::int32_t, const std::int32_t* attribList) {
-        return createContextWithAttribs(deviceContext, attribList);
-      });
+  createdGLVersion =
+      walkContextLadder<HGLRC>(requestedGLVersion, nullptr, &renderContext,
+                               [this](std::int32_t, const std::int32_t* attribList) {
+                                 return createContextWithAttribs(deviceContext, attribList);
+                               });
   if (renderContext == nullptr) {
     throw std::runtime_error("wglCreateContextAttribsARB() failed.");
   }

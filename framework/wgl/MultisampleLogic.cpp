@@ -18,6 +18,8 @@ MultisampleSearch coverageRows(std::initializer_list<std::int32_t> rows) {
 
 }  // namespace
 
+// One name/value pair a line.
+// clang-format off
 CSAAAttribList csaaAttribList(const CSAAMode& mode) {
   return {sampleBuffersAttrib,   1,
           colorSamplesAttrib,    mode.colorSamples,
@@ -27,12 +29,18 @@ CSAAAttribList csaaAttribList(const CSAAMode& mode) {
 }
 
 MSAAAttribList msaaAttribList(std::int32_t samples) {
-  return {drawToWindowAttrib, 1,  accelerationAttrib,  fullAcceleration,
-          colorBitsAttrib,    24, alphaBitsAttrib,     8,
-          depthBitsAttrib,    24, stencilBitsAttrib,   8,
-          doubleBufferAttrib, 1,  sampleBuffersAttrib, 1,
-          samplesAttrib,      samples, 0,              0};
+  return {drawToWindowAttrib,  1,
+          accelerationAttrib,  fullAcceleration,
+          colorBitsAttrib,     24,
+          alphaBitsAttrib,     8,
+          depthBitsAttrib,     24,
+          stencilBitsAttrib,   8,
+          doubleBufferAttrib,  1,
+          sampleBuffersAttrib, 1,
+          samplesAttrib,       samples,
+          0,                   0};
 }
+// clang-format on
 
 MultisampleSearch bestCSAASearch() { return coverageRows({3, 2, 1, 0}); }
 

@@ -24,10 +24,9 @@ Pairs pairsOf(const std::int32_t* list) {
 }
 
 TEST(ContextVersionLogic, EachListNamesItsVersionForwardCompatibleAndCoreFrom32On) {
-  const Pairs legacyProfile31 = {{0x2091, 3}, {0x2092, 1}, {0x2094, 0x2}};
   const Pairs expected[] = {
       {{0x2091, 3}, {0x2092, 0}, {0x2094, 0x2}},
-      legacyProfile31,
+      {{0x2091, 3}, {0x2092, 1}, {0x2094, 0x2}},
       {{0x2091, 3}, {0x2092, 2}, {0x2094, 0x2}, {0x9126, 0x1}},
       {{0x2091, 3}, {0x2092, 3}, {0x2094, 0x2}, {0x9126, 0x1}},
       {{0x2091, 4}, {0x2092, 0}, {0x2094, 0x2}, {0x9126, 0x1}},
@@ -41,14 +40,14 @@ TEST(ContextVersionLogic, EachListNamesItsVersionForwardCompatibleAndCoreFrom32O
 }
 
 TEST(ContextVersionLogic, RequestResolution) {
-  const std::map<std::int32_t, std::int32_t> resolved = {
-      {0x10000, 6}, {6, 6}, {3, 3}, {0, 0}, {-1, -1}, {9, 9}};
+  const std::map<std::int32_t, std::int32_t> resolved = {{0x10000, 6}, {6, 6},   {3, 3},
+                                                         {0, 0},       {-1, -1}, {9, 9}};
   for (const auto& [requested, expected] : resolved) {
     EXPECT_EQ(expected, resolvedRequestedVersion(requested)) << "requested " << requested;
   }
   // Above the table the ladder starts at its top instead of reading past it.
-  const std::map<std::int32_t, std::int32_t> start = {
-      {0x10000, 6}, {6, 6}, {1, 1}, {0, 0}, {-1, -1}, {7, 6}, {0x7FFFFFFF, 6}};
+  const std::map<std::int32_t, std::int32_t> start = {{0x10000, 6}, {6, 6}, {1, 1},         {0, 0},
+                                                      {-1, -1},     {7, 6}, {0x7FFFFFFF, 6}};
   for (const auto& [requested, expected] : start) {
     EXPECT_EQ(expected, ladderStartIndex(requested)) << "requested " << requested;
   }
@@ -76,8 +75,8 @@ TEST(ContextVersionLogic, LadderWalksDownToTheFirstAcceptedList) {
   for (const LadderCase& c : cases) {
     std::vector<std::int32_t> tried;
     int result = -1;
-    const std::int32_t created =
-        walkContextLadder(c.requested, 0, &result, [&](std::int32_t index, const std::int32_t* list) {
+    const std::int32_t created = walkContextLadder(
+        c.requested, 0, &result, [&](std::int32_t index, const std::int32_t* list) {
           EXPECT_EQ(contextAttribTable[index], list);
           tried.push_back(index);
           return c.accepted.count(index) != 0 ? 100 + index : 0;
