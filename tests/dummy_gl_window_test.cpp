@@ -209,6 +209,47 @@ TEST_F(DummyGLWindowTest, PartlyMadeInstanceFailsItsNextCreateUntilDestroyed) {
   EXPECT_TRUE(ledger.balanced());
 }
 
+// Windows sends WM_DESTROY to a window whose WM_CREATE refused it; Wine sends only WM_NCDESTROY.
+// These two calls give the query window the Windows sequence.
+HWND refusedWindow = nullptr;
+
+HDC WINAPI refusingGetDC(HWND window) {
+  refusedWindow = window;
+  return nullptr;
+}
+
+HWND WINAPI windowsLikeCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
+                                    int x, int y, int width, int height, HWND parent, HMENU menu,
+                                    HINSTANCE module, LPVOID parameter) {
+  refusedWindow = nullptr;
+  HWND window = realPlatformCalls().CreateWindowExA(exStyle, className, title, style, x, y, width,
+                                                    height, parent, menu, module, parameter);
+  if (window == nullptr && refusedWindow != nullptr) {
+    DummyGLWindow::windowProc(refusedWindow, WM_DESTROY, 0, 0);
+  }
+  return window;
+}
+
+TEST_F(DummyGLWindowTest, AWindowRefusedForWantOfADeviceContextLeavesNoQuitMessage) {
+  ScopedPlatformLedger ledger;
+  DummyGLWindow query;
+  {
+    ScopedOverride getDC(sys().GetDC, &refusingGetDC);
+    ScopedOverride createWindow(sys().CreateWindowExA, &windowsLikeCreateWindow);
+    EXPECT_FALSE(query.create());
+  }
+  ASSERT_NE(nullptr, refusedWindow);
+  EXPECT_FALSE(takeQuitMessage()) << "it would end the application's frame loop";
+  query.destroy();
+  EXPECT_FALSE(takeQuitMessage());
+  EXPECT_EQ(0, ledger.counts().messagesFetched);
+  EXPECT_TRUE(ledger.balanced());
+  // A later query window still gets its own quit message, which its pump takes.
+  ASSERT_TRUE(query.create());
+  query.destroy();
+  EXPECT_TRUE(ledger.balanced());
+}
+
 HDC WINAPI throwingGetDC(HWND) { throw std::runtime_error("GetDC threw"); }
 
 TEST_F(DummyGLWindowTest, AnExceptionInItsWindowProcedureComesOutOfDestroy) {
