@@ -1,0 +1,191 @@
+// The frame loop for real: input snapshots before every step, one render and swap per active pass,
+// nothing but message dispatch while inactive, and the quit message's parameter as the result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformCalls.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestApplication.h"
+
+namespace velmora {
+namespace {
+
+using Hook = TestApplication::Hook;
+
+// One letter per event, in the order they happened: M mouse button read, K keyboard read,
+// U onUpdate, R onRender, S SwapBuffers, Q timer read, W WaitMessage, P window placed, V shown.
+std::string sequence;
+
+SHORT WINAPI loggingGetKeyState(int key) {
+  sequence += 'M';
+  return realPlatformCalls().GetKeyState(key);
+}
+BOOL WINAPI loggingGetKeyboardState(PBYTE state) {
+  sequence += 'K';
+  return realPlatformCalls().GetKeyboardState(state);
+}
+BOOL WINAPI loggingSwapBuffers(HDC deviceContext) {
+  sequence += 'S';
+  return realPlatformCalls().SwapBuffers(deviceContext);
+}
+BOOL WINAPI loggingQueryPerformanceCounter(LARGE_INTEGER* counter) {
+  sequence += 'Q';
+  return realPlatformCalls().QueryPerformanceCounter(counter);
+}
+
+class FrameLoop : public testing::Test {
+ protected:
+  void SetUp() override {
+    sequence.clear();
+    app.atUpdate = [](TestApplication&) { sequence += 'U'; };
+    app.atRender = [](TestApplication&) { sequence += 'R'; };
+  }
+
+  ScopedMessageBoxRecorder boxes;
+  ScopedOverride<decltype(PlatformCalls::GetKeyState)> keyState{sys().GetKeyState,
+                                                                &loggingGetKeyState};
+  ScopedOverride<decltype(PlatformCalls::GetKeyboardState)> keyboardState{sys().GetKeyboardState,
+                                                                          &loggingGetKeyboardState};
+  ScopedOverride<decltype(PlatformCalls::SwapBuffers)> swap{sys().SwapBuffers, &loggingSwapBuffers};
+  ScopedOverride<decltype(PlatformCalls::QueryPerformanceCounter)> counter{
+      sys().QueryPerformanceCounter, &loggingQueryPerformanceCounter};
+  TestApplication app;
+};
+
+TEST_F(FrameLoop, SnapshotsPrecedeEveryStepAndEveryRenderIsPresented) {
+  app.closeAfterUpdates = 12;
+  EXPECT_EQ(0, app.run());
+  EXPECT_TRUE(boxes.calls().empty());
+  // Each pass: one timer read, then per step mouse (three buttons) and keyboard, then the update;
+  // then one render and one swap.
+  EXPECT_TRUE(std::regex_match(sequence, std::regex("(Q+(MMMKU)*RS)+"))) << sequence.substr(0, 400);
+  EXPECT_GE(app.count(Hook::kUpdate), 12);
+  EXPECT_EQ(app.count(Hook::kRender),
+            static_cast<int>(std::count(sequence.begin(), sequence.end(), 'S')));
+}
+
+// Makes the main window really inactive by activating a window of the test's own.
+HWND activateOtherWindow() {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &::DefWindowProcA;
+  windowClass.hInstance = ::GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "FrameLoopTestOtherWindow";
+  ::RegisterClassExA(&windowClass);
+  HWND other = ::CreateWindowExA(0, windowClass.lpszClassName, "other", WS_OVERLAPPEDWINDOW, 0, 0,
+                                 200, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+  ::ShowWindow(other, SW_SHOW);
+  ::SetForegroundWindow(other);
+  ::SetActiveWindow(other);
+  return other;
+}
+
+TestApplication* waitingApp = nullptr;
+int waits = 0;
+std::string sequenceAtFirstWait;
+std::vector<bool> activeAtWait;
+
+BOOL WINAPI scriptedWaitMessage() {
+  ++waits;
+  sequence += 'W';
+  if (waits == 1) {
+    sequenceAtFirstWait = sequence;
+  }
+  activeAtWait.push_back(waitingApp->isActive);
+  // Something to wake up for: two messages, then the close.
+  sys().PostMessageA(waitingApp->window, waits < 3 ? WM_APP : WM_CLOSE, 0, 0);
+  return realPlatformCalls().WaitMessage();
+}
+
+TEST_F(FrameLoop, InactivePassesOnlyDispatchMessages) {
+  ScopedOverride wait(sys().WaitMessage, &scriptedWaitMessage);
+  waitingApp = &app;
+  HWND other = nullptr;
+  app.atRender = [&](TestApplication& a) {
+    sequence += 'R';
+    if (a.count(Hook::kRender) == 5) {
+      other = activateOtherWindow();
+    }
+  };
+
+  EXPECT_EQ(0, app.run());
+
+  ASSERT_EQ(3, waits);
+  EXPECT_EQ((std::vector<bool>{false, false, false}), activeAtWait);
+  // After the first wait: no timer, snapshot, hook or swap; only waits.
+  EXPECT_EQ(sequenceAtFirstWait + "WW", sequence);
+  EXPECT_EQ(2, std::count_if(app.messages.begin(), app.messages.end(),
+                             [](const MSG& m) { return m.message == WM_APP; }));
+  EXPECT_EQ(5, app.count(Hook::kRender));
+  ::DestroyWindow(other);
+  ::UnregisterClassA("FrameLoopTestOtherWindow", ::GetModuleHandleA(nullptr));
+}
+
+TEST_F(FrameLoop, QuitEndsTheLoopWithItsParameterAndLeavesTheRestQueued) {
+  constexpr UINT kBehindQuit = WM_APP + 2;
+  app.atRender = [](TestApplication& a) {
+    if (a.count(Hook::kRender) == 1) {
+      sys().PostMessageA(a.window, WM_QUIT, 7, 0);
+      sys().PostMessageA(a.window, kBehindQuit, 0, 0);
+    }
+  };
+
+  EXPECT_EQ(7, app.run());
+
+  EXPECT_EQ(1, app.count(Hook::kRender));
+  EXPECT_FALSE(app.sawMessage(kBehindQuit));
+  MSG behind = {};
+  EXPECT_TRUE(::PeekMessageA(&behind, app.window, kBehindQuit, kBehindQuit, PM_REMOVE));
+}
+
+std::string placementLog;
+BOOL WINAPI loggingSetWindowPos(HWND window, HWND after, int x, int y, int width, int height,
+                                UINT flags) {
+  placementLog += 'P';
+  return realPlatformCalls().SetWindowPos(window, after, x, y, width, height, flags);
+}
+BOOL WINAPI loggingShowWindow(HWND window, int command) {
+  placementLog += 'V';
+  return realPlatformCalls().ShowWindow(window, command);
+}
+
+TEST_F(FrameLoop, StartFullScreenSwitchesOnceBeforeShowing) {
+  const struct {
+    bool alreadyFullScreen;
+    const char* expectedLog;
+  } cases[] = {{false, "PPV"}, {true, "V"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alreadyFullScreen);
+    placementLog.clear();
+    TestApplication starter;
+    starter.startFullScreen = true;
+    starter.isFullScreen = c.alreadyFullScreen;
+    starter.closeAfterUpdates = 0;
+    bool topmostAtInit = true;
+    starter.atInit = [&](TestApplication& a) {
+      topmostAtInit = (::GetWindowLongA(a.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    };
+    int widthAtClose = 0;
+    starter.atMessage = [&](TestApplication& a, UINT message, WPARAM,
+                            LPARAM) -> std::optional<LRESULT> {
+      if (message == WM_CLOSE) widthAtClose = a.clientWidth;
+      return std::nullopt;
+    };
+    ScopedOverride position(sys().SetWindowPos, &loggingSetWindowPos);
+    ScopedOverride show(sys().ShowWindow, &loggingShowWindow);
+
+    EXPECT_EQ(0, starter.run());
+
+    EXPECT_FALSE(topmostAtInit);
+    EXPECT_EQ(c.expectedLog, placementLog.substr(0, std::string(c.expectedLog).size()));
+    EXPECT_EQ(c.alreadyFullScreen ? 960 : 1920, widthAtClose);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
