@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <locale>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,21 @@ TEST(ExtensionRegistry, AFailedQueryWindowGivesAnEmptyListAndIsCleanedUp) {
     // The fault fired once; the next query works.
     EXPECT_FALSE(queryExtensionNames().empty());
   }
+}
+
+const GLubyte* WINAPI exhaustedGetString(GLenum) { throw std::bad_alloc(); }
+
+TEST(ExtensionRegistry, AnExceptionWhileReadingStillRemovesTheQueryWindow) {
+  {
+    ScopedPlatformLedger ledger;
+    ScopedOverride getString(sys().glGetString, &exhaustedGetString);
+    EXPECT_THROW(queryExtensionNames(), std::bad_alloc);
+    EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+    EXPECT_TRUE(ledger.balanced());
+    EXPECT_EQ(nullptr, ::wglGetCurrentContext());
+    EXPECT_FALSE(takeQuitMessage());
+  }
+  EXPECT_FALSE(queryExtensionNames().empty());
 }
 
 // Scripted sources, for the cases Mesa does not show.
