@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/MultisampleModes.h"
 #include "wgl/MultisampleLogic.h"
 
 namespace velmora {
@@ -58,21 +59,6 @@ TEST(MultisampleLogic, CoverageModeTable) {
   }
 }
 
-// The name of the mode an attribute list asks for, as a scripted driver sees it.
-std::string modeAskedFor(const std::int32_t* list) {
-  const Pairs pairs = pairsOf(list);
-  std::map<std::int32_t, std::int32_t> values(pairs.begin(), pairs.end());
-  if (values.count(0x20B9) != 0) {
-    for (const CSAAMode& mode : csaaModes) {
-      if (mode.colorSamples == values[0x20B9] && mode.coverageSamples == values[0x2042]) {
-        return mode.name;
-      }
-    }
-    return "unknown CSAA";
-  }
-  return std::to_string(values[0x2042]) + "x MSAA";
-}
-
 struct Answer {
   bool returnsTrue = false;
   std::uint32_t count = 0;
@@ -84,8 +70,8 @@ struct SearchCase {
   MultisampleSearch search;
   std::map<std::string, Answer> driver;  // modes not named return FALSE
   std::vector<std::string> tried;
-  std::int32_t format;        // 0: none found, the format stays at its start value 0
-  const char* description;    // after a search that started with "previous"
+  std::int32_t format;      // 0: none found, the format stays at its start value 0
+  const char* description;  // after a search that started with "previous"
 };
 
 TEST(MultisampleLogic, SearchesTryTheirModesInOrderAndDescribeTheResult) {
@@ -165,8 +151,12 @@ TEST(MultisampleLogic, SearchesTryTheirModesInOrderAndDescribeTheResult) {
        "previous"},
       {"MSAA for 6 samples", msaaSearch(6), {{"6x MSAA", {true, 1, 8}}}, {"6x MSAA"}, 8, "6x MSAA"},
       {"MSAA for 6 samples refused", msaaSearch(6), {}, {"6x MSAA"}, 0, ""},
-      {"MSAA, TRUE with no format still empties", msaaSearch(4), {{"4x MSAA", none}}, {"4x MSAA"},
-       0, ""},
+      {"MSAA, TRUE with no format still empties",
+       msaaSearch(4),
+       {{"4x MSAA", none}},
+       {"4x MSAA"},
+       0,
+       ""},
   };
   for (const SearchCase& c : cases) {
     std::vector<std::string> tried;
@@ -175,7 +165,7 @@ TEST(MultisampleLogic, SearchesTryTheirModesInOrderAndDescribeTheResult) {
     const bool found = runMultisampleSearch(
         c.search,
         [&](const std::int32_t* list, std::int32_t* index, std::uint32_t* count) {
-          const std::string mode = modeAskedFor(list);
+          const std::string mode = multisampleModeAskedFor(list);
           tried.push_back(mode);
           const auto answer = c.driver.find(mode);
           if (answer == c.driver.end()) {
