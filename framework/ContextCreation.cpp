@@ -41,8 +41,8 @@ void GL3Application::createGLContext() {
   } else {
     chooseMultisampleFormat(multisampleRequest, &format);
   }
-  // A multisample index was found on the hidden query window; formats are the same on every
-  // window of the display, so it applies here unchanged.
+  // A multisample index comes from the hidden query window; pixel-format indices belong to the
+  // display device, not to one window, so it applies here unchanged.
   if (format == 0) {
     format = sys().ChoosePixelFormat(deviceContext, &descriptor);
   }
