@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "FrameTimerLogic.h"
@@ -71,6 +72,8 @@ struct OutlierCase {
   std::int64_t ticks;       // the sample under test, negative for a counter that went back
   bool accepted;
 };
+
+void PrintTo(const OutlierCase& c, std::ostream* out) { *out << c.name; }
 
 class FrameTimerOutliers : public testing::TestWithParam<OutlierCase> {};
 

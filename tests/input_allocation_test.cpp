@@ -1,0 +1,95 @@
+// Nothing that runs per frame or per message allocates: the frame timer, both snapshots and the
+// mouse's message feed, raw-input records included. Shown with the counting allocation functions.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "FrameTimer.h"
+#include "input/KeyboardInput.h"
+#include "input/MouseInput.h"
+#include "platform/PlatformCalls.h"
+#include "support/AllocationCounter.h"
+
+namespace velmora {
+namespace {
+
+UINT WINAPI scriptedMouseRecord(HRAWINPUT, UINT, LPVOID data, PUINT, UINT) {
+  RAWINPUT record = {};
+  record.header.dwType = RIM_TYPEMOUSE;
+  record.data.mouse.lLastX = 3;
+  record.data.mouse.lLastY = -1;
+  std::memcpy(data, &record, sizeof record);
+  return sizeof(RAWINPUTHEADER) + sizeof(RAWMOUSE);
+}
+
+TEST(InputAllocations, TheCounterSeesAllocations) {
+  volatile std::size_t length = 100;
+  AllocationScope allocations;
+  std::vector<int> values(length);
+  values[0] = 1;
+  const std::size_t counted = allocations.count();
+  EXPECT_EQ(1u, counted);
+  EXPECT_EQ(1, values[0]);
+}
+
+TEST(InputAllocations, FrameTimerAllocatesNothing) {
+  float sum = 0.0f;
+  AllocationScope allocations;
+  for (int frame = 0; frame < 200; ++frame) {
+    sum += frameElapsedSeconds();
+  }
+  const std::size_t counted = allocations.count();
+  EXPECT_EQ(0u, counted);
+  EXPECT_GE(sum, 0.0f);
+}
+
+TEST(InputAllocations, SnapshotsAllocateNothing) {
+  KeyboardInput& keyboard = KeyboardInput::instance();
+  MouseInput& mouse = MouseInput::instance();
+  AllocationScope allocations;
+  for (int step = 0; step < 200; ++step) {
+    mouse.snapshot();
+    keyboard.snapshot();
+  }
+  const std::size_t counted = allocations.count();
+  EXPECT_EQ(0u, counted);
+}
+
+TEST(InputAllocations, MouseMessagesAllocateNothing) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &::DefWindowProcA;
+  windowClass.hInstance = ::GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "InputAllocationTestWindow";
+  ASSERT_NE(0, ::RegisterClassExA(&windowClass));
+  HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                  100, nullptr, nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(nullptr, window);
+
+  MouseInput& mouse = MouseInput::instance();
+  AllocationScope allocations;
+  const bool acquired = mouse.acquire(window);
+  for (int message = 0; message < 100; ++message) {
+    mouse.handleMessage(WM_INPUT, RIM_INPUT, 0x13572468);  // the real read fails
+    {
+      ScopedOverride record(sys().GetRawInputData, &scriptedMouseRecord);
+      mouse.handleMessage(WM_INPUT, RIM_INPUT, 0x2468);
+    }
+    mouse.handleMessage(WM_MOUSEMOVE, 0, MAKELPARAM(message, 2 * message));
+    mouse.handleMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  }
+  mouse.release();
+  const std::size_t counted = allocations.count();
+  EXPECT_EQ(0u, counted);
+  EXPECT_TRUE(acquired);
+  EXPECT_NEAR(3.0, mouse.deltaX, 1e-4);  // the scripted records did arrive
+  EXPECT_EQ(99, mouse.cursorX);
+  EXPECT_EQ(100 * WHEEL_DELTA, mouse.wheelTotal);
+  ::DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace velmora
