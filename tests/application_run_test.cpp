@@ -30,6 +30,37 @@ bool classIsRegistered(const GL3Application& app) {
   return ::GetClassInfoExA(app.moduleHandle, app.windowClass.lpszClassName, &info) != 0;
 }
 
+TEST(ApplicationRun, ConstructorSetsTheDefaultsAndCreatesNothing) {
+  TestApplication app;
+  EXPECT_STREQ("", app.windowTitle);
+  EXPECT_EQ(nullptr, app.window);
+  EXPECT_EQ(::GetModuleHandleA(nullptr), app.moduleHandle);
+  EXPECT_EQ(nullptr, app.deviceContext);
+  EXPECT_EQ(nullptr, app.renderContext);
+  EXPECT_EQ(0, app.clientWidth | app.clientHeight | app.exitCode | app.multisampleRequest);
+  EXPECT_EQ(0, app.savedExStyle | app.savedStyle);
+  EXPECT_EQ(0.0f, app.timeAccumulator);
+  EXPECT_FALSE(app.isFullScreen || app.isActive || app.startFullScreen);
+  EXPECT_EQ(0, app.savedWindowRect.left | app.savedWindowRect.top | app.savedWindowRect.right |
+                   app.savedWindowRect.bottom);
+  EXPECT_EQ(0x10000, app.requestedGLVersion);
+  EXPECT_EQ(0x10000, app.createdGLVersion);
+
+  const WNDCLASSEXA& c = app.windowClass;
+  EXPECT_EQ(sizeof(WNDCLASSEXA), c.cbSize);
+  EXPECT_EQ(0x23u, c.style);
+  EXPECT_EQ(&GL3Application::staticWindowProc, c.lpfnWndProc);
+  EXPECT_EQ(0, c.cbClsExtra | c.cbWndExtra);
+  EXPECT_EQ(app.moduleHandle, c.hInstance);
+  EXPECT_EQ(::LoadIconA(nullptr, IDI_APPLICATION), c.hIcon);
+  EXPECT_EQ(::LoadCursorA(nullptr, IDC_ARROW), c.hCursor);
+  EXPECT_EQ(nullptr, c.hbrBackground);
+  EXPECT_EQ(nullptr, c.lpszMenuName);
+  EXPECT_STREQ("GL3ApplicationWindowClass", c.lpszClassName);
+  EXPECT_EQ(nullptr, c.hIconSm);
+  EXPECT_FALSE(classIsRegistered(app));
+}
+
 TEST(ApplicationRun, NormalRunCallsHooksInOrderAndReleasesEverything) {
   ScopedMessageBoxRecorder boxes;
   TestApplication app;
@@ -37,6 +68,7 @@ TEST(ApplicationRun, NormalRunCallsHooksInOrderAndReleasesEverything) {
   bool visibleAtInit = true;
   bool currentAtInit = false;
   bool visibleAtFirstRender = false;
+  POINT clientOriginAtLastRender = {};
   const GLubyte* versionAtShutdown = nullptr;
   app.atInit = [&](TestApplication& a) {
     visibleAtInit = ::IsWindowVisible(a.window) != 0;
@@ -46,8 +78,16 @@ TEST(ApplicationRun, NormalRunCallsHooksInOrderAndReleasesEverything) {
     if (a.count(Hook::kRender) == 1) {
       visibleAtFirstRender = ::IsWindowVisible(a.window) != 0;
     }
+    clientOriginAtLastRender = POINT{0, 0};
+    ::ClientToScreen(a.window, &clientOriginAtLastRender);
   };
-  app.atShutdown = [&](TestApplication&) { versionAtShutdown = sys().glGetString(GL_VERSION); };
+  GLfloat clearColour[4] = {};
+  GLint viewport[4] = {};
+  app.atShutdown = [&](TestApplication&) {
+    versionAtShutdown = sys().glGetString(GL_VERSION);
+    ::glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    ::glGetIntegerv(GL_VIEWPORT, viewport);
+  };
 
   EXPECT_EQ(0, app.run());
 
@@ -69,7 +109,17 @@ TEST(ApplicationRun, NormalRunCallsHooksInOrderAndReleasesEverything) {
   EXPECT_FALSE(visibleAtInit);
   EXPECT_TRUE(currentAtInit);
   EXPECT_TRUE(visibleAtFirstRender);
+  EXPECT_EQ(480, clientOriginAtLastRender.x);
+  EXPECT_EQ(270, clientOriginAtLastRender.y);
   EXPECT_NE(nullptr, versionAtShutdown) << "the context must outlive onShutdown";
+  // The default render hook's viewport and clear colour.
+  EXPECT_EQ(0.3f, clearColour[0]);
+  EXPECT_EQ(0.5f, clearColour[1]);
+  EXPECT_EQ(0.9f, clearColour[2]);
+  EXPECT_EQ(0.0f, clearColour[3]);
+  EXPECT_EQ(0, viewport[0] | viewport[1]);
+  EXPECT_EQ(960, viewport[2]);
+  EXPECT_EQ(540, viewport[3]);
 
   EXPECT_FALSE(::IsWindow(app.window));
   EXPECT_EQ(nullptr, app.deviceContext);
