@@ -99,7 +99,7 @@ void MouseInput::snapshot() {
   constexpr int kButtonKeys[kButtonCount] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   for (int i = 0; i < kButtonCount; ++i) {
     const auto state = static_cast<USHORT>(sys().GetKeyState(kButtonKeys[i]));
-    currentButtons[i] = (state & 0x8000u) != 0 ? 1 : 0;
+    currentButtons[i] = static_cast<std::uint8_t>((state & 0x8000u) != 0 ? 1 : 0);
   }
   updateWheelDelta();
 }
