@@ -109,7 +109,8 @@ bool runMultisampleSearch(const MultisampleSearch& search, Choose&& choose, std:
       return true;
     }
   }
-  if (size > 0 && (search.onFailure == DescriptionOnFailure::clearAlways || !lastCallReturnedTrue)) {
+  if (size > 0 &&
+      (search.onFailure == DescriptionOnFailure::clearAlways || !lastCallReturnedTrue)) {
     description[0] = '\0';
   }
   return false;
