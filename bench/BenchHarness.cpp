@@ -1,0 +1,243 @@
+// The benchmarks' clock, command line, figures and per-frame probe.
+#include "BenchHarness.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "BenchAllocations.h"
+
+namespace bench {
+
+namespace {
+
+constexpr double kWarmUpSeconds = 0.5;
+constexpr std::uint64_t kMessagePhaseFrames = 200;
+constexpr double kThroughputWindowSeconds = 0.25;
+
+struct Figure {
+  const char* name;
+  double value;
+};
+
+// Fixed storage: recording a figure inside the measured run must not allocate.
+Figure figures[32];
+int figureCount = 0;
+
+}  // namespace
+
+std::int64_t now() {
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
+
+double ticksPerSecond() {
+  static const double frequency = [] {
+    LARGE_INTEGER value;
+    QueryPerformanceFrequency(&value);
+    return static_cast<double>(value.QuadPart);
+  }();
+  return frequency;
+}
+
+double millisecondsBetween(std::int64_t start, std::int64_t end) {
+  return static_cast<double>(end - start) * 1000.0 / ticksPerSecond();
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  if (argc > 1 && std::strcmp(argv[1], "loop") == 0) {
+    options.mode = Mode::kLoop;
+    if (argc > 2) {
+      const double seconds = std::atof(argv[2]);
+      if (seconds > 0.0) {
+        options.loopSeconds = seconds;
+      }
+    }
+  }
+  return options;
+}
+
+void recordFigure(const char* name, double value) {
+  if (figureCount < static_cast<int>(sizeof figures / sizeof figures[0])) {
+    figures[figureCount++] = {name, value};
+  }
+}
+
+void printFigures() {
+  for (int i = 0; i < figureCount; ++i) {
+    std::printf("figure %s %.6g\n", figures[i].name, figures[i].value);
+  }
+  std::fflush(stdout);
+}
+
+double privateKiB() {
+  std::uint64_t bytes = 0;
+  MEMORY_BASIC_INFORMATION region;
+  const char* address = nullptr;
+  while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
+      bytes += region.RegionSize;
+    }
+    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    if (next <= address) {
+      break;  // wrapped around the top of the address space
+    }
+    address = next;
+  }
+  return static_cast<double>(bytes) / 1024.0;
+}
+
+double workingSetKiB() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
+    return 0.0;
+  }
+  return static_cast<double>(counters.WorkingSetSize) / 1024.0;
+}
+
+void recordMemoryFigures() {
+  recordFigure("private_kib", privateKiB());
+  recordFigure("working_set_kib", workingSetKiB());
+  std::printf("memory-mark\n");
+  std::fflush(stdout);
+  Sleep(300);
+}
+
+FrameProbe::FrameProbe(std::int64_t winMainStart, const Options& options)
+    : winMainStart_(winMainStart), options_(options) {}
+
+void FrameProbe::enter(Phase phase, std::int64_t at) {
+  phase_ = phase;
+  phaseStart_ = at;
+  phaseFrames_ = 0;
+  phaseAllocations_ = allocationCount();
+  if (onPhaseBegin != nullptr) {
+    onPhaseBegin(phase);
+  }
+}
+
+void FrameProbe::postMessageBatch() {
+  // Ordinary traffic of a running program: mouse, wheel, keys (the key-down is translated into a
+  // character as well), system keys and the key-menu command, raw input, size, and messages that
+  // only reach the default procedure.
+  RECT client = {};
+  GetClientRect(window_, &client);
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } batch[] = {
+      {WM_MOUSEMOVE, 0, MAKELPARAM(10, 20)},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(10, 20)},
+      {WM_KEYDOWN, 'A', 1},
+      {WM_KEYUP, 'A', static_cast<LPARAM>(0xC0000001u)},
+      {WM_CHAR, 'b', 1},
+      {WM_SYSKEYDOWN, VK_F10, 1},
+      {WM_SYSKEYUP, VK_F10, static_cast<LPARAM>(0xC0000001u)},
+      {WM_SYSCOMMAND, SC_KEYMENU, 0},
+      {WM_INPUT, RIM_INPUT, 0},
+      {WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom)},
+      {WM_USER + 1, 0, 0},
+  };
+  for (const auto& entry : batch) {
+    if (PostMessageA(window_, entry.message, entry.wParam, entry.lParam)) {
+      ++postedMessages_;
+    }
+  }
+}
+
+void FrameProbe::recordPixelFormat() {
+  // What the frames are drawn into: the throughput depends on it as much as on the loop.
+  HDC deviceContext = wglGetCurrentDC();
+  const int format = GetPixelFormat(deviceContext);
+  PIXELFORMATDESCRIPTOR descriptor = {};
+  DescribePixelFormat(deviceContext, format, sizeof descriptor, &descriptor);
+  recordFigure("pixel_format", format);
+  recordFigure("pixel_format_depth_bits", descriptor.cDepthBits);
+  recordFigure("pixel_format_stencil_bits", descriptor.cStencilBits);
+  recordFigure("pixel_format_alpha_bits", descriptor.cAlphaBits);
+}
+
+void FrameProbe::afterPresent() {
+  const std::int64_t at = now();
+  ++phaseFrames_;
+  const double seconds = static_cast<double>(at - phaseStart_) / ticksPerSecond();
+  switch (phase_) {
+    case Phase::kFirstFrame:
+      recordFigure("startup_ms", millisecondsBetween(winMainStart_, at));
+      // Shows that the counter sees the program's allocations at all.
+      recordFigure("startup_allocations", static_cast<double>(allocationCount()));
+      if (options_.mode == Mode::kStartup) {
+        PostMessageA(window_, WM_CLOSE, 0, 0);
+        enter(Phase::kClosing, at);
+      } else {
+        recordPixelFormat();
+        enter(Phase::kWarmUp, now());
+      }
+      return;
+
+    case Phase::kWarmUp:
+      if (seconds >= kWarmUpSeconds) {
+        enter(Phase::kThroughput, at);
+        windowStart_ = at;
+        windowFirstFrame_ = 0;
+        windowCount_ = 0;
+      }
+      return;
+
+    case Phase::kThroughput:
+      if (at - windowStart_ >=
+          static_cast<std::int64_t>(kThroughputWindowSeconds * ticksPerSecond())) {
+        if (windowCount_ < kMaxThroughputWindows) {
+          windowRates_[windowCount_++] = static_cast<double>(phaseFrames_ - windowFirstFrame_) *
+                                         ticksPerSecond() / static_cast<double>(at - windowStart_);
+        }
+        windowStart_ = at;
+        windowFirstFrame_ = phaseFrames_;
+      }
+      if (seconds >= options_.loopSeconds) {
+        // The median window resists the bursts of other work on a shared machine.
+        std::sort(windowRates_, windowRates_ + windowCount_);
+        if (windowCount_ > 0) {
+          recordFigure(
+              "frames_per_second",
+              windowCount_ % 2 == 1
+                  ? windowRates_[windowCount_ / 2]
+                  : (windowRates_[windowCount_ / 2 - 1] + windowRates_[windowCount_ / 2]) / 2.0);
+        }
+        recordFigure("frames_per_second_mean", static_cast<double>(phaseFrames_) / seconds);
+        recordFigure("allocations_per_frame",
+                     static_cast<double>(allocationCount() - phaseAllocations_) /
+                         static_cast<double>(phaseFrames_));
+        enter(Phase::kMessages, at);
+        postedMessages_ = 0;
+        postMessageBatch();
+      }
+      return;
+
+    case Phase::kMessages:
+      // Each batch is dispatched in the pass after the one that posted it.
+      if (phaseFrames_ > kMessagePhaseFrames) {
+        recordFigure("messages_posted", static_cast<double>(postedMessages_));
+        recordFigure("allocations_per_message",
+                     static_cast<double>(allocationCount() - phaseAllocations_) /
+                         static_cast<double>(postedMessages_ == 0 ? 1 : postedMessages_));
+        PostMessageA(window_, WM_CLOSE, 0, 0);
+        enter(Phase::kClosing, at);
+      } else {
+        postMessageBatch();
+      }
+      return;
+
+    case Phase::kClosing:
+      return;
+  }
+}
+
+}  // namespace bench

@@ -1,0 +1,89 @@
+// What every benchmark program shares: the clock, the command line, the figures it prints, and the
+// probe that runs after each presented frame and walks the run through its phases.
+//
+// A program prints one line per figure, "figure <name> <value>", to standard output; scripts/bench
+// collects them. The harness calls the platform directly, never through the framework's table, so
+// that wrapping table entries (the probe, the call profiler) never measures the harness itself.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace bench {
+
+// Performance-counter ticks now, and the counter's ticks per second.
+std::int64_t now();
+double ticksPerSecond();
+double millisecondsBetween(std::int64_t start, std::int64_t end);
+
+enum class Mode {
+  kStartup,  // end the program right after the first presented frame
+  kLoop,     // run the frame loop through the measuring phases, then end
+};
+
+struct Options {
+  Mode mode = Mode::kStartup;
+  double loopSeconds = 3.0;  // length of the throughput phase
+};
+
+// "startup" or "loop [seconds]"; anything else falls back to the start-up run.
+Options parseOptions(int argc, char** argv);
+
+// Records a figure; all of them are printed by printFigures(), so that printing costs no time
+// inside the measured run.
+void recordFigure(const char* name, double value);
+void printFigures();
+
+// Committed private memory of the process in KiB, as the address-space walk reports it (Wine leaves
+// PrivateUsage of GetProcessMemoryInfo at 0), and the working set in KiB. Under Wine the walk sees
+// only the Windows side: the driver's own allocations live in ranges Wine keeps reserved.
+double privateKiB();
+double workingSetKiB();
+
+// Records the memory figures above, then prints "memory-mark" at once and holds still for a moment,
+// so that scripts/bench can read the host's count of the process's resident anonymous memory (the
+// driver's included) at this same point of the run.
+void recordMemoryFigures();
+
+// Called right after every presented frame. In a start-up run the first frame records the time to
+// first frame and closes the window; in a loop run the frames pass through a warm-up, the timed
+// throughput phase (frames per second: the median of its quarter-second windows, and the mean;
+// allocations per frame), a phase in which every frame posts a
+// batch of ordinary messages (allocations per message), and then the window is closed.
+class FrameProbe {
+ public:
+  enum class Phase { kFirstFrame, kWarmUp, kThroughput, kMessages, kClosing };
+
+  FrameProbe(std::int64_t winMainStart, const Options& options);
+
+  // The window that receives the close request and the message batches.
+  void setWindow(HWND window) { window_ = window; }
+  void afterPresent();
+  Phase phase() const { return phase_; }
+
+  // Called when a phase begins, for the call profiler; may be null.
+  void (*onPhaseBegin)(Phase phase) = nullptr;
+
+ private:
+  void enter(Phase phase, std::int64_t at);
+  void postMessageBatch();
+  void recordPixelFormat();
+
+  std::int64_t winMainStart_;
+  Options options_;
+  HWND window_ = nullptr;
+  Phase phase_ = Phase::kFirstFrame;
+  std::int64_t phaseStart_ = 0;
+  std::uint64_t phaseFrames_ = 0;
+  std::uint64_t phaseAllocations_ = 0;
+  std::uint64_t postedMessages_ = 0;
+  // Frame rates of the throughput phase's successive windows.
+  static constexpr int kMaxThroughputWindows = 256;
+  double windowRates_[kMaxThroughputWindows] = {};
+  int windowCount_ = 0;
+  std::int64_t windowStart_ = 0;
+  std::uint64_t windowFirstFrame_ = 0;
+};
+
+}  // namespace bench
