@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include "platform/PlatformCalls.h"
 #include "wgl/DummyGLWindow.h"
@@ -58,7 +59,8 @@ bool hasExtension(const char* name) {
       extensionSet.insert(std::move(extension));
     }
   }
-  return extensionSet.find(name) != extensionSet.end();
+  // Its length taken once: as a plain pointer, every comparison of the search would take it again.
+  return extensionSet.find(std::string_view(name)) != extensionSet.end();
 }
 
 }  // namespace velmora
