@@ -48,6 +48,19 @@ double millisecondsBetween(std::int64_t start, std::int64_t end) {
   return static_cast<double>(end - start) * 1000.0 / ticksPerSecond();
 }
 
+double processCpuSeconds() {
+  FILETIME creation, exit, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
+    return 0.0;
+  }
+  const auto seconds = [](const FILETIME& time) {
+    return static_cast<double>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                               time.dwLowDateTime) *
+           1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 Options parseOptions(int argc, char** argv) {
   Options options;
   if (argc > 1 && std::strcmp(argv[1], "loop") == 0) {
@@ -185,6 +198,7 @@ void FrameProbe::afterPresent() {
     case Phase::kWarmUp:
       if (seconds >= kWarmUpSeconds) {
         enter(Phase::kThroughput, at);
+        phaseCpuSeconds_ = processCpuSeconds();
         windowStart_ = at;
         windowFirstFrame_ = 0;
         windowCount_ = 0;
@@ -212,6 +226,8 @@ void FrameProbe::afterPresent() {
                   : (windowRates_[windowCount_ / 2 - 1] + windowRates_[windowCount_ / 2]) / 2.0);
         }
         recordFigure("frames_per_second_mean", static_cast<double>(phaseFrames_) / seconds);
+        recordFigure("cpu_us_per_frame", (processCpuSeconds() - phaseCpuSeconds_) * 1e6 /
+                                             static_cast<double>(phaseFrames_));
         recordFigure("allocations_per_frame",
                      static_cast<double>(allocationCount() - phaseAllocations_) /
                          static_cast<double>(phaseFrames_));

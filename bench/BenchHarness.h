@@ -17,6 +17,9 @@ std::int64_t now();
 double ticksPerSecond();
 double millisecondsBetween(std::int64_t start, std::int64_t end);
 
+// Processor time of the whole process (all its threads, the driver's included), in seconds.
+double processCpuSeconds();
+
 enum class Mode {
   kStartup,  // end the program right after the first presented frame
   kLoop,     // run the frame loop through the measuring phases, then end
@@ -49,7 +52,7 @@ void recordMemoryFigures();
 // Called right after every presented frame. In a start-up run the first frame records the time to
 // first frame and closes the window; in a loop run the frames pass through a warm-up, the timed
 // throughput phase (frames per second: the median of its quarter-second windows, and the mean;
-// allocations per frame), a phase in which every frame posts a
+// processor time per frame; allocations per frame), a phase in which every frame posts a
 // batch of ordinary messages (allocations per message), and then the window is closed.
 class FrameProbe {
  public:
@@ -82,6 +85,7 @@ class FrameProbe {
   static constexpr int kMaxThroughputWindows = 256;
   double windowRates_[kMaxThroughputWindows] = {};
   int windowCount_ = 0;
+  double phaseCpuSeconds_ = 0.0;
   std::int64_t windowStart_ = 0;
   std::uint64_t windowFirstFrame_ = 0;
 };

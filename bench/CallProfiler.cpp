@@ -46,11 +46,12 @@ struct SlowCall {
   std::int64_t ticks = 0;
   int row = 0;
   std::uint64_t ordinal = 0;  // 1 for the row's first call
+  unsigned message = 0;       // for the default window procedure: the message it handled
 };
 constexpr int kSlowCallCount = 10;
 SlowCall slowestCalls[kSlowCallCount];
 
-void noteStartupCall(int row, std::uint64_t ordinal, std::int64_t ticks) {
+void noteStartupCall(int row, std::uint64_t ordinal, std::int64_t ticks, unsigned message) {
   if (startupEnd.at != 0 || ticks <= slowestCalls[kSlowCallCount - 1].ticks) {
     return;
   }
@@ -58,7 +59,7 @@ void noteStartupCall(int row, std::uint64_t ordinal, std::int64_t ticks) {
   for (; i > 0 && slowestCalls[i - 1].ticks < ticks; --i) {
     slowestCalls[i] = slowestCalls[i - 1];
   }
-  slowestCalls[i] = {ticks, row, ordinal};
+  slowestCalls[i] = {ticks, row, ordinal, message};
 }
 
 // Ticks spent in wrapped calls made inside the wrapped call at each nesting depth.
@@ -68,7 +69,7 @@ int depth = 0;
 
 class TimedScope {
  public:
-  explicit TimedScope(int row) : row_(row) {
+  TimedScope(int row, unsigned message) : row_(row), message_(message) {
     if (depth < kMaxDepth) {
       ++depth;
     }
@@ -81,7 +82,7 @@ class TimedScope {
     ++stats.calls;
     stats.inclusiveTicks += elapsed;
     stats.selfTicks += elapsed - childTicks[depth];
-    noteStartupCall(row_, stats.calls, elapsed - childTicks[depth]);
+    noteStartupCall(row_, stats.calls, elapsed - childTicks[depth], message_);
     if (depth > 0) {
       --depth;
     }
@@ -92,8 +93,14 @@ class TimedScope {
 
  private:
   int row_;
+  unsigned message_;
   std::int64_t start_ = 0;
 };
+
+template <typename... Rest>
+unsigned messageArgument(HWND, UINT message, Rest...) {
+  return message;
+}
 
 // Rows of another calling convention stay unwrapped.
 template <int RowIndex, typename Function>
@@ -107,8 +114,17 @@ struct Timed<RowIndex, Result(WINAPI*)(Arguments...)> {
   static inline Function forwarded = nullptr;
 
   static Result WINAPI call(Arguments... arguments) {
-    TimedScope scope(RowIndex);
+    TimedScope scope(RowIndex, messageOf(arguments...));
     return forwarded(arguments...);
+  }
+  // The message code, for the default window procedure: which message costs.
+  template <typename... Rest>
+  static unsigned messageOf(Rest... rest) {
+    if constexpr (RowIndex == kRow_DefWindowProcA) {
+      return messageArgument(rest...);
+    } else {
+      return 0;
+    }
   }
   static void install(Function& slot) {
     forwarded = slot;
@@ -195,9 +211,11 @@ void printCallProfile() {
     std::printf("profile slowest single calls of start-up (self us):");
     for (const SlowCall& call : slowestCalls) {
       if (call.ticks > 0) {
-        std::printf(" %s#%llu %.0f", kRowNames[call.row],
-                    static_cast<unsigned long long>(call.ordinal),
-                    static_cast<double>(call.ticks) * 1e6 / ticksPerSecond());
+        std::printf(" %s#%llu", kRowNames[call.row], static_cast<unsigned long long>(call.ordinal));
+        if (call.row == kRow_DefWindowProcA) {
+          std::printf("(message 0x%04X)", call.message);
+        }
+        std::printf(" %.0f", static_cast<double>(call.ticks) * 1e6 / ticksPerSecond());
       }
     }
     std::printf("\n");
