@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
-# Alt+Enter makes the demo cover the whole screen; a second Alt+Enter brings it back to the same place
-# and size. The right Alt key serves as the left one does, and Escape ends it from full screen too.
+# Alt+Enter makes the demo cover the whole screen; a second Alt+Enter brings it back to the same
+# place and size. The right Alt key serves as the left one does, and Escape ends it from full screen
+# too.
 source "$(dirname "$0")/lib.sh"
 
 # Holds Alt ($1) and presses Enter for several fixed steps.

@@ -10,7 +10,17 @@ E2E_PID=""
 E2E_STATUS=""
 
 [ -n "${DISPLAY:-}" ] || { echo "error: no DISPLAY: run through scripts/test" >&2; exit 1; }
+[ -n "${WINEPREFIX:-}" ] || { echo "error: no WINEPREFIX: run through scripts/test" >&2; exit 1; }
 [ -f "$E2E_DEMO" ] || { echo "error: $E2E_DEMO does not exist" >&2; exit 1; }
+
+# The test display's window manager places every new framed window by the pointer's position, not
+# where the program put it. So the tests run a byte-for-byte copy of the demo under a name of its
+# own, for which Wine's X11 driver keeps the windows unmanaged: Wine then places and frames them
+# itself, as Windows does, and the window manager leaves them alone.
+E2E_PROGRAM="$PWD/Demo-e2e.exe"
+cmp -s "$E2E_DEMO" "$E2E_PROGRAM" || cp "$E2E_DEMO" "$E2E_PROGRAM"
+wine reg add 'HKCU\Software\Wine\AppDefaults\Demo-e2e.exe\X11 Driver' /v Managed /d N /f \
+  >/dev/null 2>&1 || { echo "error: the Wine prefix's registry cannot be written" >&2; exit 1; }
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -26,9 +36,12 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Starts the demo in the background; arguments are extra environment settings (NAME=value).
+# Starts the demo in the background; arguments are extra environment settings (NAME=value). The
+# pointer goes to a corner first, away from the centre where a window manager placing windows by it
+# would put them where the program does.
 e2e_start_demo() {
-  env "$@" wine "$E2E_DEMO" >/dev/null 2>&1 </dev/null &
+  xdotool mousemove 10 10
+  env "$@" wine "$E2E_PROGRAM" >/dev/null 2>&1 </dev/null &
   E2E_PID=$!
 }
 
@@ -42,7 +55,8 @@ e2e_wait_window() {
       echo "$window"
       return 0
     fi
-    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the demo ended before a window named \"$name\" showed"
+    kill -0 "$E2E_PID" 2>/dev/null ||
+      e2e_fail "the demo ended before a window named \"$name\" showed"
     tries=$((tries - 1))
     sleep 0.1
   done
@@ -59,9 +73,9 @@ e2e_geometry() {
     END { print x, y, w, h }'
 }
 
-# Prints "x y width height" of the visible window named $1 once it stands there, waiting up to
-# 3 s for it to get there; fails with what it saw otherwise. Windows may be re-created on a change of
-# style, so the window is looked up afresh each time.
+# Waits up to 3 s for the visible window named $1 to stand at "x y width height" $2; fails with
+# what it saw otherwise. Windows may be re-created on a change of style, so the window is looked up
+# afresh each time.
 e2e_expect_geometry() {
   local name=$1 expected=$2 tries=30 window seen=""
   while [ "$tries" -gt 0 ]; do
@@ -94,14 +108,27 @@ e2e_pixel() {
     sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
+# Whether colours "r,g,b" $1 and $2 differ by at most 1 in every channel: drivers may round a
+# channel that falls halfway either way (the 64-bit llvmpipe shows (0.3, 0.5, 0.9) as 76,128,230).
+e2e_same_colour() {
+  local a b i
+  IFS=, read -r -a a <<<"$1"
+  IFS=, read -r -a b <<<"$2"
+  [ "${#a[@]}" -eq 3 ] && [ "${#b[@]}" -eq 3 ] || return 1
+  for i in 0 1 2; do
+    [ $((a[i] - b[i])) -le 1 ] && [ $((b[i] - a[i])) -le 1 ] || return 1
+  done
+}
+
 # Fails unless the pixel at ($2, $3) of screenshot $1 has (or, with "not", lacks) colour $4.
 e2e_expect_pixel() {
   local shot=$1 x=$2 y=$3 colour=$4 negate=${5:-} seen
   seen=$(e2e_pixel "$shot" "$x" "$y")
   if [ "$negate" = not ]; then
-    [ "$seen" != "$colour" ] || e2e_fail "pixel ($x, $y) of $shot should not be $colour"
+    ! e2e_same_colour "$seen" "$colour" || e2e_fail "pixel ($x, $y) of $shot should not be $colour"
   else
-    [ "$seen" = "$colour" ] || e2e_fail "pixel ($x, $y) of $shot is $seen, expected $colour"
+    e2e_same_colour "$seen" "$colour" ||
+      e2e_fail "pixel ($x, $y) of $shot is $seen, expected $colour"
   fi
 }
 
@@ -113,8 +140,8 @@ e2e_hold_key() {
   xdotool keyup "$1"
 }
 
-# Waits up to $1 tenths of a second (default 100) for the demo to end and sets E2E_STATUS to its exit
-# code; fails if it is still running then.
+# Waits up to $1 tenths of a second (default 100) for the demo to end and sets E2E_STATUS to its
+# exit code; fails if it is still running then.
 e2e_wait_exit() {
   local tries=${1:-100}
   while kill -0 "$E2E_PID" 2>/dev/null; do
@@ -131,7 +158,8 @@ e2e_wait_exit() {
 e2e_escape_and_expect_exit_zero() {
   e2e_hold_key Escape
   e2e_wait_exit
-  [ "$E2E_STATUS" -eq 0 ] || e2e_fail "the demo exited with code $E2E_STATUS after Escape, expected 0"
+  [ "$E2E_STATUS" -eq 0 ] ||
+    e2e_fail "the demo exited with code $E2E_STATUS after Escape, expected 0"
 }
 
 # The clear colour of the render hook, (0.3, 0.5, 0.9), as it shows on screen.

@@ -6,7 +6,8 @@ windres=${2:?usage: $0 Demo.exe windres}
 
 resources=$("$windres" -i "$demo" -O rc) || { echo "FAIL: $windres cannot read $demo" >&2; exit 1; }
 manifests=$(grep -c "^1 24 " <<<"$resources" || true)
-[ "$manifests" -eq 1 ] || { echo "FAIL: $manifests manifest resources with id 1, expected 1" >&2; exit 1; }
+[ "$manifests" -eq 1 ] ||
+  { echo "FAIL: $manifests manifest resources with id 1, expected 1" >&2; exit 1; }
 grep -q 'requestedExecutionLevel level=""asInvoker"" uiAccess=""false""' <<<"$resources" ||
   { echo "FAIL: no asInvoker execution level without UI access in the manifest" >&2; exit 1; }
 echo "PASS: one manifest, asInvoker without UI access"

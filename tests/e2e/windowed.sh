@@ -13,16 +13,20 @@ client_w=$((screen_w / 2))
 client_h=$((screen_h / 2))
 left=$(((screen_w - client_w) / 2))
 top=$(((screen_h - client_h) / 2))
-# The X window holds the client area and the 2-pixel client edge around it.
-edge=2
-e2e_expect_geometry "$title" \
-  "$((left - edge)) $((top - edge)) $((client_w + 2 * edge)) $((client_h + 2 * edge))"
+right=$((left + client_w - 1))
+bottom=$((top + client_h - 1))
+
+# The frame that Wine draws surrounds the client area, as wide on the left as on the right.
+read -r x y w h < <(e2e_geometry "$window")
+if [ "$x" -ge "$left" ] || [ "$y" -ge "$top" ] || [ $((x + w - 1)) -le "$right" ] ||
+  [ $((y + h - 1)) -le "$bottom" ] || [ $((left - x)) -ne $((x + w - 1 - right)) ]; then
+  e2e_fail "window at ($x, $y) size ${w}x$h does not frame the client area" \
+    "($left, $top)-($right, $bottom)"
+fi
 
 # A few frames after showing; then the client area, and only it, has the clear colour.
 sleep 0.3
 shot=$(e2e_screenshot)
-right=$((left + client_w - 1))
-bottom=$((top + client_h - 1))
 for corner in "$left $top" "$right $top" "$left $bottom" "$right $bottom" \
   "$((left + client_w / 2)) $((top + client_h / 2))"; do
   read -r x y <<<"$corner"
