@@ -78,12 +78,24 @@ bool DummyGLWindow::create() {
 void DummyGLWindow::destroy() {
   if (window != nullptr) {
     // The close message takes the default path to DestroyWindow; WM_DESTROY releases the context
-    // and the device context and posts the quit message that ends this pump.
-    sys().PostMessageA(window, WM_CLOSE, 0, 0);
+    // and the device context and posts the quit message that ends this pump. A full queue refuses
+    // the close message: the window is then destroyed at once, and the pump still ends with that
+    // quit message instead of waiting for ever.
+    if (!sys().PostMessageA(window, WM_CLOSE, 0, 0)) {
+      sys().DestroyWindow(window);
+    }
     MSG message = {};
-    while (sys().GetMessageA(&message, nullptr, 0, 0) != 0) {
+    BOOL taken = FALSE;
+    // GetMessageA gives -1 when it fails; read as a message, that would spin here for ever.
+    while ((taken = sys().GetMessageA(&message, nullptr, 0, 0)) > 0) {
       sys().TranslateMessage(&message);
       sys().DispatchMessageA(&message);
+    }
+    if (taken < 0) {
+      // The queue cannot be read: destroy the window directly and drop the quit message that its
+      // destruction posts, which no pump will take now.
+      sys().DestroyWindow(window);
+      sys().PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
     window = nullptr;
   }

@@ -1,0 +1,611 @@
+// A fault sweep over the table of platform calls. A baseline run of a whole application (start-up
+// with the best multisample format, an extension query and the swap interval in onInit, one update,
+// shut-down) lists every call it makes; then each call is made to fail in a fresh process of this
+// program, alone and together with every later call of its kind. Each run must end as the failure
+// calls for (the start-up failure's message and exit code 1, the next rung of the version ladder,
+// the multisample and query-window fallbacks, exit code 0 without a window, or a normal run), give
+// back everything it acquired in a sound order, never show a message box with a quit message
+// waiting, and leave no quit message behind.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/MouseInput.h"
+#include "platform/PlatformCalls.h"
+#include "support/AssertionRecorder.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PlatformCallTrace.h"
+#include "support/TestApplication.h"
+#include "wgl/ExtensionRegistry.h"
+#include "wgl/WGL_ARB_multisample.h"
+#include "wgl/WGL_EXT_swap_control.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kMainClass[] = "GL3ApplicationWindowClass";
+constexpr char kQueryClass[] = "DummyGLWindowClass";
+constexpr char kCaption[] = "GL3Application Unhandled Exception";
+constexpr char kPointOption[] = "--sweep-point=";
+constexpr char kReportOption[] = "--sweep-report=";
+constexpr char kTraceOption[] = "--sweep-trace";
+constexpr DWORD kRunTimeLimitMs = 10000;
+
+// Where in the run a call was made. The ladder's rungs follow kLadder: kLadder + attempt number.
+enum Phase : int {
+  kConstruct,
+  kStartup,
+  kMainWindow,
+  kContext,
+  kSelector,
+  kRegistry,
+  kInit,
+  kInitQuery,
+  kFrameLoop,
+  kShutdown,
+  kLadder = 100,
+};
+
+bool inLadder(int phase) { return phase >= kLadder; }
+
+// Follows the run from the calls it makes and the hooks it reaches.
+class PhaseTracker {
+ public:
+  explicit PhaseTracker(const PlatformCallTrace& trace) : trace_(trace) {}
+
+  int operator()(Call call, const CallDetail& detail) {
+    if (sessionEnds_) {
+      sessionEnds_ = false;
+      phase_ = outer_ == kInit ? kInit : (sessions_ >= 2 ? kLadder : kContext);
+    }
+    switch (call) {
+      case Call::GdiplusStartup:
+        if (phase_ == kConstruct) {
+          phase_ = kStartup;
+        }
+        break;
+      case Call::RegisterClassExA:
+        if (detail.name == kMainClass) {
+          phase_ = kMainWindow;
+        } else if (detail.name == kQueryClass) {
+          ++sessions_;
+          outer_ = phase_;
+          phase_ = outer_ == kInit ? kInitQuery : (sessions_ == 1 ? kSelector : kRegistry);
+        }
+        break;
+      case Call::UnregisterClassA:
+        if (detail.name == kQueryClass &&
+            (phase_ == kSelector || phase_ == kRegistry || phase_ == kInitQuery)) {
+          sessionEnds_ = true;
+        }
+        break;
+      case Call::GetDC:
+        if (phase_ == kMainWindow && detail.window == trace_.firstWindowOfClass(kMainClass)) {
+          phase_ = kContext;
+        }
+        break;
+      case Call::wglGetCurrentContext:
+        // Every attempt of the ladder starts by asking for the current context.
+        if (inLadder(phase_)) {
+          phase_ = kLadder + rungs_++;
+        }
+        break;
+      case Call::ShowWindow:
+        if (phase_ == kInit && detail.window == trace_.firstWindowOfClass(kMainClass)) {
+          phase_ = kFrameLoop;
+        }
+        break;
+      default:
+        break;
+    }
+    return phase_;
+  }
+
+  void enter(int phase) { phase_ = phase; }
+
+ private:
+  const PlatformCallTrace& trace_;
+  int phase_ = kConstruct;
+  int outer_ = kConstruct;
+  int sessions_ = 0;
+  int rungs_ = 0;
+  bool sessionEnds_ = false;
+};
+
+// What a run must come to, worked out from the calls that were made to fail.
+struct Expectation {
+  enum class Kind { kNormal, kNotCreated, kStartFailure };
+  Kind kind = Kind::kNormal;
+  std::string message;
+  int refusedRungs = 0;
+  std::multiset<std::wstring> assertions;
+};
+
+// A failure inside a query window's creation, or of the WGL extension source it reads.
+bool breaksQueryWindow(const TracedCall& call) {
+  switch (call.call) {
+    case Call::RegisterClassExA:
+    case Call::CreateWindowExA:
+    case Call::GetDC:
+    case Call::ChoosePixelFormat:
+    case Call::SetPixelFormat:
+    case Call::wglCreateContext:
+      return true;
+    case Call::wglMakeCurrent:
+      return call.detail.context != nullptr;
+    default:
+      return false;
+  }
+}
+
+bool losesWGLNames(const TracedCall& call) {
+  return call.call == Call::wglGetExtensionsStringARB ||
+         (call.call == Call::wglGetProcAddress && call.detail.name == "wglGetExtensionsStringARB");
+}
+
+// Whether a call's result is its failure value.
+bool returnedFailure(const TracedCall& call) {
+  if (!canFail(call.call)) {
+    return false;
+  }
+  switch (call.call) {
+    case Call::GetMessageA:
+      return call.result == -1;
+    case Call::GetRawInputData:
+      return static_cast<UINT>(call.result) == static_cast<UINT>(-1);
+    case Call::GdiplusStartup:
+      return call.result != 0;
+    default:
+      return call.result == 0;
+  }
+}
+
+Expectation expectationFor(const PlatformCallTrace& trace) {
+  Expectation expected;
+  std::set<std::intptr_t> contextsFromLadder;
+  for (const TracedCall& call : trace.calls()) {
+    if (call.call == Call::wglCreateContextAttribsARB && call.result != 0) {
+      contextsFromLadder.insert(call.result);
+    }
+  }
+  std::set<int> refusedRungs;
+  auto fail = [&expected](Expectation::Kind kind, const char* message) {
+    expected.kind = kind;
+    expected.message = message;
+  };
+  // A call counts as failed when it was made to fail or when the platform refused it on its own,
+  // as a class registration does while a class of the same name is still there.
+  for (const TracedCall& call : trace.calls()) {
+    if (expected.kind != Expectation::Kind::kNormal) {
+      break;
+    }
+    if (!call.failed && !returnedFailure(call)) {
+      continue;
+    }
+    if (call.call == Call::wglGetProcAddress) {
+      if (call.detail.name == "wglCreateContextAttribsARB") {
+        expected.assertions.insert(L"pfnCreateContextAttribsARB != 0");
+      } else if (call.detail.name == "wglChoosePixelFormatARB") {
+        expected.assertions.insert(L"pfnChoosePixelFormatARB != 0");
+      } else if (call.detail.name == "wglSwapIntervalEXT") {
+        expected.assertions.insert(L"pfnSwapIntervalEXT != 0");
+      }
+    }
+    if (inLadder(call.phase)) {
+      const bool refusesRung =
+          call.call == Call::wglCreateContext || call.call == Call::wglCreateContextAttribsARB ||
+          call.call == Call::wglGetProcAddress ||
+          (call.call == Call::wglMakeCurrent && call.detail.context != nullptr &&
+           contextsFromLadder.count(
+               static_cast<int>(reinterpret_cast<std::intptr_t>(call.detail.context))) == 0);
+      if (refusesRung) {
+        refusedRungs.insert(call.phase - kLadder);
+      } else if (call.call == Call::wglMakeCurrent && call.detail.context != nullptr) {
+        fail(Expectation::Kind::kStartFailure, "wglMakeCurrent() failed.");
+      }
+      continue;
+    }
+    switch (call.phase) {
+      case kMainWindow:
+        if ((call.call == Call::RegisterClassExA || call.call == Call::CreateWindowExA) &&
+            call.detail.name == kMainClass) {
+          expected.kind = Expectation::Kind::kNotCreated;
+        }
+        break;
+      case kContext:
+        if (call.call == Call::GetDC) {
+          fail(Expectation::Kind::kStartFailure, "GetDC() failed.");
+        } else if (call.call == Call::GetVersionExA) {
+          fail(Expectation::Kind::kStartFailure, "GetVersionEx() failed.");
+        } else if (call.call == Call::SetPixelFormat || call.call == Call::ChoosePixelFormat) {
+          // A format index of 0 fails to be set as well.
+          fail(Expectation::Kind::kStartFailure, "SetPixelFormat() failed.");
+        }
+        break;
+      case kRegistry:
+        if (breaksQueryWindow(call) || losesWGLNames(call)) {
+          fail(Expectation::Kind::kStartFailure,
+               "Required extension WGL_ARB_create_context is not supported.");
+        }
+        break;
+      default:
+        // The selector falls back to the plain format; the rest is not examined.
+        break;
+    }
+  }
+  expected.refusedRungs = static_cast<int>(refusedRungs.size());
+  if (expected.kind == Expectation::Kind::kNormal && expected.refusedRungs >= 7) {
+    fail(Expectation::Kind::kStartFailure, "wglCreateContextAttribsARB() failed.");
+  }
+  return expected;
+}
+
+// The mode the best-MSAA search must have recorded, given the driver's answers it got.
+std::string expectedDescription(const PlatformCallTrace& trace) {
+  for (const TracedCall& call : trace.calls()) {
+    if (call.call == Call::wglChoosePixelFormatARB && call.phase == kSelector && !call.failed &&
+        call.result != FALSE && call.extra >= 1) {
+      return std::to_string(call.detail.value) + "x MSAA";
+    }
+  }
+  return "";
+}
+
+const char* optionValue(const char* prefix) {
+  for (int i = 1; i < __argc; ++i) {
+    if (std::strncmp(__argv[i], prefix, std::strlen(prefix)) == 0) {
+      return __argv[i] + std::strlen(prefix);
+    }
+  }
+  return nullptr;
+}
+
+std::string pointText(const FaultPlan& plan) {
+  if (plan.call == Call::kCount) {
+    return "none";
+  }
+  return std::string(callName(plan.call)) + ":" + std::to_string(plan.occurrence) + ":" +
+         (plan.sticky ? "1" : "0");
+}
+
+FaultPlan pointFromText(const std::string& text) {
+  FaultPlan plan;
+  const std::size_t first = text.find(':');
+  const std::size_t second = text.find(':', first + 1);
+  if (first == std::string::npos || second == std::string::npos) {
+    return plan;
+  }
+  plan.call = callNamed(text.substr(0, first));
+  plan.occurrence = std::stoi(text.substr(first + 1, second - first - 1));
+  plan.sticky = text.substr(second + 1) == "1";
+  return plan;
+}
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// One run of the whole application with one fault, in this process; the findings go to a file.
+TEST(FaultSweepChild, Run) {
+  const char* point = optionValue(kPointOption);
+  const char* reportPath = optionValue(kReportOption);
+  if (point == nullptr || reportPath == nullptr) {
+    GTEST_SKIP() << "started by the sweep only";
+  }
+  const FaultPlan plan = pointFromText(point);
+
+  ScopedMessageBoxRecorder boxes;
+  ScopedAssertionRecorder assertions;
+  MouseInput::instance().cursorVisible = false;
+
+  std::vector<std::string> problems;
+  std::vector<std::string> leaks;
+  std::ostringstream report;
+  {
+    PlatformCallTrace trace(plan);
+    PhaseTracker phases(trace);
+    trace.phaseOf = [&phases](Call call, const CallDetail& detail) { return phases(call, detail); };
+
+    int result = -1;
+    int createdVersion = 0;
+    std::string description;
+    std::vector<HWND> mainWindowLeft;
+    {
+      TestApplication app;
+      app.multisampleRequest = -1;
+      app.atInit = [&phases](TestApplication& a) {
+        phases.enter(kInit);
+        // One update in the first frame, whatever the timer says.
+        a.timeAccumulator = 0.025f;
+        wglSwapIntervalEXT(1);
+        queryExtensionNames();
+      };
+      // Asked on every update, so that one lost close request is not the end of the run.
+      // A refused request (the sweep's own fault) closes the window directly.
+      app.atUpdate = [](TestApplication& a) {
+        if (!sys().PostMessageA(a.window, WM_CLOSE, 0, 0)) {
+          ::DestroyWindow(a.window);
+        }
+      };
+      app.atShutdown = [&phases](TestApplication&) { phases.enter(kShutdown); };
+
+      result = app.run();
+      createdVersion = app.createdGLVersion;
+      description = chosenMultisampleDescription();
+
+      const Expectation expected = expectationFor(trace);
+      const int inits = app.count(TestApplication::Hook::kInit);
+      const int updates = app.count(TestApplication::Hook::kUpdate);
+      const int renders = app.count(TestApplication::Hook::kRender);
+      const int shutdowns = app.count(TestApplication::Hook::kShutdown);
+      auto expect = [&problems](bool condition, const std::string& what) {
+        if (!condition) {
+          problems.push_back(what);
+        }
+      };
+      switch (expected.kind) {
+        case Expectation::Kind::kNormal:
+          expect(result == 0, "exit code " + std::to_string(result) + ", not 0");
+          expect(inits == 1 && shutdowns == 1 && updates >= 1 && renders >= 1,
+                 "hooks init " + std::to_string(inits) + " update " + std::to_string(updates) +
+                     " render " + std::to_string(renders) + " shutdown " +
+                     std::to_string(shutdowns));
+          expect(createdVersion == 6 - expected.refusedRungs,
+                 "created version " + std::to_string(createdVersion) + " after " +
+                     std::to_string(expected.refusedRungs) + " refused rung(s)");
+          expect(description == expectedDescription(trace), "multisample description \"" +
+                                                                description + "\", not \"" +
+                                                                expectedDescription(trace) + "\"");
+          expect(trace.messageBoxes().empty(), "a message box on a normal run");
+          break;
+        case Expectation::Kind::kNotCreated:
+          expect(result == 0, "exit code " + std::to_string(result) + " without a window");
+          expect(app.hooks.empty(), "hooks ran without a window");
+          expect(trace.messageBoxes().empty(), "a message box without a window");
+          break;
+        case Expectation::Kind::kStartFailure:
+          expect(result == 1, "exit code " + std::to_string(result) + ", not 1");
+          expect(inits == 0 && shutdowns == 1,
+                 "hooks init " + std::to_string(inits) + " shutdown " + std::to_string(shutdowns));
+          expect(trace.messageBoxes().size() == 1 &&
+                     trace.messageBoxes()[0].text == expected.message &&
+                     trace.messageBoxes()[0].caption == kCaption &&
+                     trace.messageBoxes()[0].type == (MB_OK | MB_ICONERROR),
+                 "no box \"" + expected.message + "\"" +
+                     (trace.messageBoxes().empty()
+                          ? std::string()
+                          : ", but \"" + trace.messageBoxes()[0].text + "\""));
+          // The spec'd failure path leaves the main window (and so its class) in place.
+          if (HWND main = trace.firstWindowOfClass(kMainClass)) {
+            mainWindowLeft.push_back(main);
+          }
+          break;
+      }
+      std::multiset<std::wstring> reported;
+      for (const AssertionReport& assertion : assertions.reports()) {
+        reported.insert(assertion.expression);
+      }
+      // A failed lookup is reported once per use; each expected check must be there.
+      for (const std::wstring& wanted : expected.assertions) {
+        expect(reported.count(wanted) > 0, "no assertion report " + narrow(wanted));
+      }
+      for (const std::wstring& seen : reported) {
+        expect(expected.assertions.count(seen) > 0, "unexpected assertion report " + narrow(seen));
+      }
+      for (const TracedMessageBox& box : trace.messageBoxes()) {
+        expect(!box.quitPending, "a quit message was waiting when \"" + box.text + "\" was shown");
+      }
+
+      for (const std::string& held : trace.unreleased(mainWindowLeft)) {
+        leaks.push_back(held);
+      }
+      for (const std::string& violation : trace.orderViolations(mainWindowLeft)) {
+        leaks.push_back(violation);
+      }
+      if (realPlatformCalls().wglGetCurrentContext() != nullptr) {
+        leaks.push_back("a context is still current");
+      }
+      MSG quit = {};
+      if (realPlatformCalls().PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+        leaks.push_back("a quit message was left in the queue");
+      }
+      report << "fired " << (trace.faultFired() ? 1 : 0) << "\n";
+      for (int i = 0; i < kCallCount; ++i) {
+        if (trace.count(static_cast<Call>(i)) > 0) {
+          report << "count " << callName(static_cast<Call>(i)) << " "
+                 << trace.count(static_cast<Call>(i)) << "\n";
+        }
+      }
+      report << "calls " << trace.calls().size() << "\n";
+      if (optionValue(kTraceOption) != nullptr) {
+        for (const TracedCall& call : trace.calls()) {
+          report << "trace " << callName(call.call) << " " << call.occurrence << " phase "
+                 << call.phase << (call.failed ? " FAILED" : "") << " [" << call.detail.name
+                 << "] v=" << call.detail.value << " r=" << call.result << "\n";
+        }
+      }
+      // The trace is dropped before the application object, which tidies up a failed run.
+    }
+  }
+  for (const std::string& problem : problems) {
+    report << "problem " << problem << "\n";
+  }
+  for (const std::string& leak : leaks) {
+    report << "leak " << leak << "\n";
+  }
+  report << "end\n";
+  std::ofstream(reportPath) << report.str();
+}
+
+struct RunResult {
+  double seconds = 0;
+  bool finished = false;  // ended within the time limit with a report
+  bool fired = false;
+  DWORD exitCode = 0;
+  std::vector<std::string> problems;
+  std::vector<std::string> leaks;
+  std::map<std::string, int> counts;
+};
+
+std::string ownPath() {
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+// Starts this program on one fault point, waits for it within the time limit and reads its report.
+RunResult runPoint(const FaultPlan& plan, int serial) {
+  RunResult run;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string exe = ownPath();
+  const std::string reportPath = exe + ".sweep" + std::to_string(serial) + ".txt";
+  ::DeleteFileA(reportPath.c_str());
+  std::string commandLine = "\"" + exe + "\" --gtest_filter=FaultSweepChild.Run " + kPointOption +
+                            pointText(plan) + " " + kReportOption + "\"" + reportPath + "\"";
+
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE nul = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
+                             nullptr);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = nul;
+  startup.hStdError = nul;
+  PROCESS_INFORMATION process = {};
+  std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+  mutableLine.push_back('\0');
+  if (!::CreateProcessA(exe.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+    ::CloseHandle(nul);
+    run.problems.push_back("could not start a run");
+    return run;
+  }
+  ::CloseHandle(nul);
+  if (::WaitForSingleObject(process.hProcess, kRunTimeLimitMs) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.hProcess, 99);
+    ::WaitForSingleObject(process.hProcess, 5000);
+    run.problems.push_back("did not end within " + std::to_string(kRunTimeLimitMs / 1000) + " s");
+  }
+  ::GetExitCodeProcess(process.hProcess, &run.exitCode);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+
+  std::ifstream in(reportPath);
+  std::string line;
+  bool ended = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("fired ", 0) == 0) {
+      run.fired = line == "fired 1";
+    } else if (line.rfind("count ", 0) == 0) {
+      std::istringstream fields(line.substr(6));
+      std::string name;
+      int count = 0;
+      fields >> name >> count;
+      run.counts[name] = count;
+    } else if (line.rfind("problem ", 0) == 0) {
+      run.problems.push_back(line.substr(8));
+    } else if (line.rfind("leak ", 0) == 0) {
+      run.leaks.push_back(line.substr(5));
+    } else if (line == "end") {
+      ended = true;
+    }
+  }
+  in.close();
+  ::DeleteFileA(reportPath.c_str());
+  if (!ended) {
+    run.problems.push_back("ended without a report (exit code " + std::to_string(run.exitCode) +
+                           ")");
+  } else if (run.exitCode != 0) {
+    run.problems.push_back("test program exit code " + std::to_string(run.exitCode));
+  }
+  run.finished = ended;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
+  const auto start = std::chrono::steady_clock::now();
+  int serial = 0;
+  const RunResult baseline = runPoint(FaultPlan{}, serial++);
+  ASSERT_TRUE(baseline.finished);
+  ASSERT_TRUE(baseline.problems.empty()) << baseline.problems.front();
+  ASSERT_TRUE(baseline.leaks.empty()) << baseline.leaks.front();
+
+  int points = 0;
+  int runs = 1;
+  int judged = 0;
+  int asSpecified = 0;
+  int leaks = 0;
+  std::vector<std::string> findings;
+  double slowest = 0;
+  std::string slowestPoint;
+  auto judge = [&](const FaultPlan& plan, const RunResult& run) {
+    if (run.seconds > slowest) {
+      slowest = run.seconds;
+      slowestPoint = pointText(plan);
+    }
+    ++runs;
+    ++judged;
+    if (run.problems.empty()) {
+      ++asSpecified;
+    }
+    leaks += static_cast<int>(run.leaks.size());
+    for (const std::string& problem : run.problems) {
+      findings.push_back(pointText(plan) + ": " + problem);
+      std::printf("  %s\n", findings.back().c_str());
+    }
+    for (const std::string& leak : run.leaks) {
+      findings.push_back(pointText(plan) + ": leak: " + leak);
+      std::printf("  %s\n", findings.back().c_str());
+    }
+    std::fflush(stdout);
+  };
+
+  for (const auto& [name, count] : baseline.counts) {
+    const Call call = callNamed(name);
+    if (call == Call::kCount || !canFail(call)) {
+      continue;
+    }
+    // k = 1, 2, ... until a run in which the fault did not fire.
+    for (int occurrence = 1;; ++occurrence) {
+      const FaultPlan alone{call, occurrence, false};
+      const RunResult single = runPoint(alone, serial++);
+      if (!single.fired && single.finished) {
+        // Counts such as GetRawInputData's follow the input that happens to arrive.
+        ++runs;
+        break;
+      }
+      ++points;
+      judge(alone, single);
+      if (canKeepFailing(call)) {
+        const FaultPlan onwards{call, occurrence, true};
+        judge(onwards, runPoint(onwards, serial++));
+      }
+      if (!single.finished && occurrence > count) {
+        break;
+      }
+    }
+  }
+
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "fault sweep: %d points, %d runs, %d outcomes as specified, %d leaks, %.0f s (slowest run "
+      "%.1f s, %s)\n",
+      points, runs, asSpecified, leaks, seconds, slowest, slowestPoint.c_str());
+  EXPECT_EQ(judged, asSpecified);
+  EXPECT_EQ(0, leaks);
+  EXPECT_TRUE(findings.empty());
+}
+
+}  // namespace
+}  // namespace velmora

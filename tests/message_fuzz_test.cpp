@@ -1,0 +1,336 @@
+// Message fuzzing of the real main window while the frame loop runs: a million value-typed messages
+// from fixed seeds, sent and posted from the render hook, with extreme parameter values. Whatever
+// arrives, the window keeps the client size of the last WM_SIZE, the active flag follows the
+// activation rule, the loop does not end before the window is destroyed, no handle is taken or
+// given back, and the cursor stays hidden exactly while the mouse is acquired.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "input/KeyboardInput.h"
+#include "input/MouseInput.h"
+#include "platform/PlatformCalls.h"
+#include "support/AssertionRecorder.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/PlatformCallTrace.h"
+#include "support/TestApplication.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::uint32_t kSeeds[] = {1, 7, 1234, 0xC0FFEE};
+constexpr int kMessagesPerSeed = 250000;
+constexpr int kMessagesPerFrame = 2000;
+
+// The acquisition and release calls whose counts must not move while messages arrive.
+constexpr Call kHandleCalls[] = {
+    Call::RegisterClassExA,
+    Call::UnregisterClassA,
+    Call::CreateWindowExA,
+    Call::DestroyWindow,
+    Call::GetDC,
+    Call::ReleaseDC,
+    Call::wglCreateContext,
+    Call::wglDeleteContext,
+    Call::wglCreateContextAttribsARB,
+};
+
+// Values that break arithmetic: zero, all ones, the sign bits, the 16-bit halves.
+constexpr std::uint32_t kExtremes[] = {0,          1,          2,          0xFFFFFFFF, 0x7FFFFFFF,
+                                       0x80000000, 0x0000FFFF, 0xFFFF0000, 0x00008000, 0x80008000,
+                                       0x7FFF7FFF, 0x00010001, 0x7FFF,     0x8000FFFF};
+constexpr std::uint16_t kHalfExtremes[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 120, 0xFF88};
+
+// System commands, the two the window swallows among them; the rest are answered by the test's
+// hook, since their default processing opens modal loops or closes the window.
+constexpr std::uint32_t kSystemCommands[] = {
+    SC_KEYMENU,        SC_SCREENSAVE,  SC_KEYMENU + 1, SC_KEYMENU + 15,
+    SC_SCREENSAVE + 1, SC_MINIMIZE,    SC_MAXIMIZE,    SC_RESTORE,
+    SC_MOVE,           SC_SIZE,        SC_MOUSEMENU,   SC_TASKLIST,
+    SC_MONITORPOWER,   SC_CONTEXTHELP, SC_HOTKEY,      0,
+    0xFFFFFFFF};
+
+constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIVE,
+                                          0x00010000,  0x00010001, 0x00010002,
+                                          0xFFFF0001,  3,          0xFFFFFFFF};
+
+constexpr UINT kKinds[] = {
+    WM_KEYDOWN,     WM_KEYUP,     WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,    WM_MOUSEMOVE,
+    WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN, WM_MOUSEWHEEL,
+    WM_SIZE,        WM_ACTIVATE,  WM_SYSCOMMAND,  WM_INPUT,      WM_USER};
+
+class Fuzzer {
+ public:
+  explicit Fuzzer(TestApplication& app, PlatformCallTrace& trace) : app_(app), trace_(trace) {}
+
+  // Runs in every render: starts the books on the first, sends one frame's share of messages.
+  void frame() {
+    if (done_) {
+      return;
+    }
+    if (!started_) {
+      start();
+    }
+    for (int i = 0; i < kMessagesPerFrame && !done_; ++i) {
+      one();
+    }
+    checkBetweenFrames();
+    // A deactivation among the posted messages would park the loop in WaitMessage: the window
+    // is made active again after them.
+    ::PostMessageA(app_.window, WM_ACTIVATE, WA_ACTIVE, 0);
+    ++posted_;
+    if (done_) {
+      finishedAt_ = std::chrono::steady_clock::now();
+      ::PostMessageA(app_.window, WM_CLOSE, 0, 0);
+    }
+  }
+
+  // Sees every message the window forwards; checks the rule the message was handled by.
+  std::optional<LRESULT> forwarded(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto w = static_cast<std::uint32_t>(wParam);
+    const auto l = static_cast<std::uint32_t>(lParam);
+    MouseInput& mouseInput = MouseInput::instance();
+    switch (message) {
+      case WM_SIZE:
+        expect(app_.clientWidth == static_cast<std::int32_t>(l & 0xFFFF) &&
+                   app_.clientHeight == static_cast<std::int32_t>(l >> 16),
+               "client size not the halves of WM_SIZE", message, w, l);
+        lastWidth_ = static_cast<std::int32_t>(l & 0xFFFF);
+        lastHeight_ = static_cast<std::int32_t>(l >> 16);
+        break;
+      case WM_ACTIVATE:
+        if (w == WA_INACTIVE) {
+          active_ = false;
+        } else if (w == WA_ACTIVE || w == WA_CLICKACTIVE) {
+          active_ = true;
+        }
+        expect(app_.isActive == active_, "active flag does not follow WM_ACTIVATE", message, w, l);
+        // Hidden exactly while acquired. A release while released still shows the cursor once
+        // more, so the count itself may climb above 0.
+        expect(active_ ? trace_.cursorBalance() < 0 : trace_.cursorBalance() >= 0,
+               "cursor display count " + std::to_string(trace_.cursorBalance()), message, w, l);
+        break;
+      case WM_CHAR:
+        expect(KeyboardInput::instance().lastChar == w, "lastChar is not WM_CHAR's wParam", message,
+               w, l);
+        break;
+      case WM_MOUSEMOVE:
+        expect(mouseInput.cursorX == static_cast<std::int16_t>(l & 0xFFFF) &&
+                   mouseInput.cursorY == static_cast<std::int16_t>(l >> 16),
+               "cursor position not the signed halves", message, w, l);
+        break;
+      case WM_MOUSEWHEEL:
+        wheelTotal_ += static_cast<std::uint32_t>(
+            static_cast<std::int32_t>(static_cast<std::int16_t>(w >> 16)));
+        expect(static_cast<std::uint32_t>(mouseInput.wheelTotal) == wheelTotal_,
+               "wheel total not the sum of the wheel amounts", message, w, l);
+        break;
+      case WM_INPUT:
+        if (fuzzedRawInput_) {
+          expect(mouseInput.deltaX == deltaX_ && mouseInput.deltaY == deltaY_,
+                 "motion changed by a raw-input message with a bogus handle", message, w, l);
+        }
+        break;
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+        expect(false, "system key forwarded", message, w, l);
+        break;
+      case WM_SYSCOMMAND:
+        expect(w != SC_KEYMENU && w != SC_SCREENSAVE, "suppressed system command forwarded",
+               message, w, l);
+        return 0;
+      case WM_CONTEXTMENU:
+        // The default shows the window menu for a point on the caption: a modal loop.
+        return 0;
+      default:
+        break;
+    }
+    return std::nullopt;
+  }
+
+  void finish(int result) {
+    expect(done_, "the frame loop ended before the window was closed", 0, 0, 0);
+    expect(result == 0, "run returned " + std::to_string(result), 0, 0, 0);
+  }
+
+  int sent() const { return sent_; }
+  int posted() const { return posted_; }
+  int messages() const { return sent_ + posted_; }
+  double seconds() const { return std::chrono::duration<double>(finishedAt_ - startedAt_).count(); }
+  const std::vector<std::string>& violations() const { return violations_; }
+
+ private:
+  void start() {
+    started_ = true;
+    startedAt_ = std::chrono::steady_clock::now();
+    active_ = app_.isActive;
+    lastWidth_ = app_.clientWidth;
+    lastHeight_ = app_.clientHeight;
+    wheelTotal_ = static_cast<std::uint32_t>(MouseInput::instance().wheelTotal);
+    held_ = trace_.heldCount();
+    for (Call call : kHandleCalls) {
+      handleCalls_.push_back(trace_.count(call));
+    }
+    random_.seed(kSeeds[0]);
+  }
+
+  std::uint32_t pick(const std::uint32_t* values, std::size_t count) {
+    return values[random_() % count];
+  }
+
+  // A 32-bit value: an extreme one, two extreme halves, or plain random bits.
+  std::uint32_t value() {
+    switch (random_() % 3) {
+      case 0:
+        return pick(kExtremes, std::size(kExtremes));
+      case 1:
+        return static_cast<std::uint32_t>(kHalfExtremes[random_() % std::size(kHalfExtremes)]) |
+               static_cast<std::uint32_t>(kHalfExtremes[random_() % std::size(kHalfExtremes)])
+                   << 16;
+      default:
+        return static_cast<std::uint32_t>(random_());
+    }
+  }
+
+  void one() {
+    if (perSeed_ == kMessagesPerSeed) {
+      perSeed_ = 0;
+      if (++seedIndex_ == std::size(kSeeds)) {
+        done_ = true;
+        return;
+      }
+      random_.seed(kSeeds[seedIndex_]);
+    }
+    ++perSeed_;
+    UINT message = kKinds[random_() % std::size(kKinds)];
+    std::uint32_t w = value();
+    std::uint32_t l = value();
+    if (message == WM_ACTIVATE) {
+      w = pick(kActivations, std::size(kActivations));
+    } else if (message == WM_SYSCOMMAND) {
+      w = pick(kSystemCommands, std::size(kSystemCommands));
+    } else if (message == WM_USER) {
+      message = WM_USER + random_() % (0x8000 - WM_USER);
+    }
+    const bool send = random_() % 4 != 0;
+    if (message == WM_INPUT) {
+      deltaX_ = MouseInput::instance().deltaX;
+      deltaY_ = MouseInput::instance().deltaY;
+      w = random_() % 2;  // RIM_INPUT or RIM_INPUTSINK
+      // A small value can be the handle of the thread's latest real raw input, which the platform
+      // serves; only a handle it refuses is bogus. A posted one may be overtaken by real motion.
+      RAWINPUT probe = {};
+      UINT probeSize = sizeof probe;
+      fuzzedRawInput_ =
+          send &&
+          ::GetRawInputData(
+              reinterpret_cast<HRAWINPUT>(static_cast<std::intptr_t>(static_cast<std::int32_t>(l))),
+              RID_INPUT, &probe, &probeSize, sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1);
+    }
+    if (send) {
+      ::SendMessageA(app_.window, message, w, static_cast<LPARAM>(static_cast<std::int32_t>(l)));
+      ++sent_;
+    } else {
+      ::PostMessageA(app_.window, message, w, static_cast<LPARAM>(static_cast<std::int32_t>(l)));
+      ++posted_;
+    }
+    fuzzedRawInput_ = false;
+  }
+
+  void checkBetweenFrames() {
+    expect(::IsWindow(app_.window) != FALSE, "the window was destroyed", 0, 0, 0);
+    expect(app_.clientWidth == lastWidth_ && app_.clientHeight == lastHeight_,
+           "client size is not the last WM_SIZE's", 0, 0, 0);
+    expect(app_.isActive == active_, "active flag does not follow the last WM_ACTIVATE", 0, 0, 0);
+    expect(trace_.heldCount() == held_, "handles held changed", 0, 0, 0);
+    for (std::size_t i = 0; i < std::size(kHandleCalls); ++i) {
+      expect(trace_.count(kHandleCalls[i]) == handleCalls_[i],
+             std::string(callName(kHandleCalls[i])) + " called", 0, 0, 0);
+    }
+  }
+
+  void expect(bool condition, const std::string& what, UINT message, std::uint32_t w,
+              std::uint32_t l) {
+    if (condition) {
+      return;
+    }
+    char where[96];
+    std::snprintf(where, sizeof where, " (seed %u, message 0x%04X, wParam 0x%08X, lParam 0x%08X)",
+                  kSeeds[seedIndex_ < std::size(kSeeds) ? seedIndex_ : 0], message, w, l);
+    if (violations_.size() < 20) {
+      violations_.push_back(what + where);
+    }
+    ++violationCount_;
+  }
+
+ public:
+  int violationCount() const { return violationCount_; }
+
+ private:
+  TestApplication& app_;
+  PlatformCallTrace& trace_;
+  std::mt19937 random_;
+  std::size_t seedIndex_ = 0;
+  int perSeed_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+  int sent_ = 0;
+  int posted_ = 0;
+  bool active_ = false;
+  std::int32_t lastWidth_ = 0;
+  std::int32_t lastHeight_ = 0;
+  std::uint32_t wheelTotal_ = 0;
+  bool fuzzedRawInput_ = false;
+  float deltaX_ = 0;
+  float deltaY_ = 0;
+  int held_ = 0;
+  std::vector<int> handleCalls_;
+  std::vector<std::string> violations_;
+  int violationCount_ = 0;
+  std::chrono::steady_clock::time_point startedAt_;
+  std::chrono::steady_clock::time_point finishedAt_;
+};
+
+TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) {
+  ScopedMessageBoxRecorder boxes;
+  ScopedAssertionRecorder assertions;
+  MouseInput::instance().cursorVisible = false;
+  PlatformCallTrace trace({}, false);
+
+  TestApplication app;
+  Fuzzer fuzzer(app, trace);
+  app.atRender = [&fuzzer](TestApplication&) { fuzzer.frame(); };
+  app.atMessage = [&fuzzer](TestApplication&, UINT message, WPARAM wParam, LPARAM lParam) {
+    return fuzzer.forwarded(message, wParam, lParam);
+  };
+  const int result = app.run();
+  fuzzer.finish(result);
+
+  std::printf("message fuzz: %d messages (%d sent, %d posted), seeds", fuzzer.messages(),
+              fuzzer.sent(), fuzzer.posted());
+  for (std::uint32_t seed : kSeeds) {
+    std::printf(" %u", seed);
+  }
+  std::printf(", %d violations, %.1f s\n", fuzzer.violationCount(), fuzzer.seconds());
+  for (const std::string& violation : fuzzer.violations()) {
+    std::printf("  %s\n", violation.c_str());
+  }
+  EXPECT_GE(fuzzer.messages(), 1000000);
+  EXPECT_EQ(0, fuzzer.violationCount());
+  EXPECT_TRUE(boxes.calls().empty());
+  for (const std::string& held : trace.unreleased()) {
+    ADD_FAILURE() << held;
+  }
+}
+
+}  // namespace
+}  // namespace velmora

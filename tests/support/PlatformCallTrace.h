@@ -1,0 +1,171 @@
+// Records every call the framework makes through the table of platform calls, keeps books of what
+// those calls acquired and released, and can make one chosen call fail with its failure value.
+// Every row of the table is wrapped by one generic wrapper over its exact function type; entry
+// points handed out by wglGetProcAddress are wrapped as the lookup returns them.
+//
+//   PlatformCallTrace trace({Call::GetDC, 2, false});   // the second GetDC returns null
+//   ...code under test...
+//   EXPECT_TRUE(trace.faultFired());
+//   EXPECT_TRUE(trace.unreleased().empty());
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformCalls.h"
+
+namespace velmora {
+
+// The driver's entry points that the framework looks up with wglGetProcAddress.
+#define VELMORA_TRACED_ENTRY_POINTS(X) \
+  X(wglCreateContextAttribsARB)        \
+  X(wglChoosePixelFormatARB) X(wglSwapIntervalEXT) X(wglGetExtensionsStringARB)
+
+// Every row of the table, then the entry points.
+// clang-format off
+enum class Call : int {
+#define VELMORA_CALL_ENUMERATOR(name) name,
+  VELMORA_PLATFORM_CALLS(VELMORA_CALL_ENUMERATOR)
+  VELMORA_TRACED_ENTRY_POINTS(VELMORA_CALL_ENUMERATOR)
+#undef VELMORA_CALL_ENUMERATOR
+  kCount
+};
+// clang-format on
+
+constexpr int kCallCount = static_cast<int>(Call::kCount);
+
+// Returns the call's platform name.
+const char* callName(Call call);
+// Returns the call with that name, or Call::kCount.
+Call callNamed(const std::string& name);
+
+// Whether a call has a failure value that means the platform refused it. Calls that return a value
+// rather than a status (DefWindowProcA, ShowCursor, GetWindowLongA, ...) and void calls cannot
+// fail.
+bool canFail(Call call);
+// Whether repeated failure from some call on is a state the platform can be in. A message source
+// that never yields another message (PeekMessageA) is not: the frame loop could never end.
+bool canKeepFailing(Call call);
+
+// Which call fails: the `occurrence`-th of `call` (1-based), and every later one when `sticky`.
+struct FaultPlan {
+  Call call = Call::kCount;
+  int occurrence = 0;
+  bool sticky = false;
+};
+
+// What a traced call was about, where that matters to its books or to a test.
+struct CallDetail {
+  HWND window = nullptr;
+  HDC deviceContext = nullptr;
+  HGLRC context = nullptr;
+  std::string name;         // class name, looked-up entry point name
+  std::intptr_t value = 0;  // message posted, samples asked for, cursor show flag
+};
+
+struct TracedCall {
+  Call call = Call::kCount;
+  int occurrence = 0;
+  int phase = 0;  // as told by the phase callback when the call began
+  bool failed = false;
+  CallDetail detail;
+  std::intptr_t result = 0;
+  std::intptr_t extra = 0;  // wglChoosePixelFormatARB: formats found
+};
+
+// A modal message box as the table saw it, with whether a quit message was waiting at that moment.
+struct TracedMessageBox {
+  std::string text;
+  std::string caption;
+  UINT type = 0;
+  bool quitPending = false;
+};
+
+class PlatformCallTrace {
+ public:
+  // Wraps every row of the current table (so earlier overrides stay in effect beneath it). Without
+  // `recordCalls` only the counts and the books are kept, for runs of millions of calls.
+  explicit PlatformCallTrace(FaultPlan plan = {}, bool recordCalls = true);
+  ~PlatformCallTrace();
+  PlatformCallTrace(const PlatformCallTrace&) = delete;
+  PlatformCallTrace& operator=(const PlatformCallTrace&) = delete;
+
+  // Called as each call begins; returns the phase recorded with it.
+  std::function<int(Call, const CallDetail&)> phaseOf;
+
+  const std::vector<TracedCall>& calls() const { return calls_; }
+  int count(Call call) const { return counts_[static_cast<int>(call)]; }
+  bool faultFired() const { return fired_; }
+  // The calls that were made to fail, in order.
+  std::vector<TracedCall> failedCalls() const;
+  const std::vector<TracedMessageBox>& messageBoxes() const { return boxes_; }
+
+  // Net change of the cursor display count (ShowCursor(TRUE) +1, FALSE -1).
+  int cursorBalance() const { return cursorBalance_; }
+  // Acquisitions still held: class registrations, windows, device contexts, contexts, and a
+  // cursor left hidden (a count below where it started; a release shows the cursor once more even
+  // when it was not hidden, so a count above is no leak). Windows (and their class) in `exempt`
+  // are left out.
+  std::vector<std::string> unreleased(const std::vector<HWND>& exempt = {}) const;
+  // Releases made before a resource that depends on the released one: a device context released
+  // while a context on it lives, a class unregistered while a window of it lives or holds a DC.
+  // Those that concern the windows in `exempt` are left out.
+  std::vector<std::string> orderViolations(const std::vector<HWND>& exempt = {}) const;
+
+  // The first window created with this class name, or null.
+  HWND firstWindowOfClass(const std::string& className) const;
+
+  // Acquisitions held now: registrations, live windows, device contexts, contexts.
+  int heldCount() const;
+
+  // Book-keeping entry points for the wrappers; not for tests.
+  int beginCall(Call call, const CallDetail& detail, int* occurrence);
+  bool failsNow(Call call, int occurrence);
+  void endCall(int index, std::intptr_t result, std::intptr_t extra = 0);
+  void windowDestroyed(HWND window);
+  void classRegistered(const std::string& name);
+  void classUnregistered(const std::string& name);
+  void windowCreated(HWND window, const std::string& className);
+  void deviceContextTaken(HDC deviceContext, HWND window);
+  void deviceContextReleased(HDC deviceContext);
+  void contextCreated(HGLRC context, HDC deviceContext);
+  void contextDeleted(HGLRC context);
+  void cursorShown(bool show) { cursorBalance_ += show ? 1 : -1; }
+  void messageBoxShown(const TracedMessageBox& box) { boxes_.push_back(box); }
+
+ private:
+  struct WindowBook {
+    std::string className;
+    bool alive = true;
+    bool firstOfClass = false;
+  };
+
+  FaultPlan plan_;
+  bool recordCalls_ = true;
+  bool fired_ = false;
+  int counts_[kCallCount] = {};
+  std::vector<TracedCall> calls_;
+  std::vector<TracedMessageBox> boxes_;
+  int cursorBalance_ = 0;
+  std::map<std::string, int> classes_;  // name -> registrations held
+  std::map<HWND, WindowBook> windows_;
+  std::map<HDC, HWND> deviceContexts_;
+  std::map<HGLRC, HDC> contexts_;
+  struct Violation {
+    std::string text;
+    HWND window = nullptr;
+  };
+  std::vector<Violation> orderViolations_;
+  PlatformCalls saved_;
+  HHOOK destroyHook_ = nullptr;
+};
+
+// The trace whose wrappers are installed, or null.
+PlatformCallTrace* activeCallTrace();
+
+}  // namespace velmora
