@@ -9,9 +9,10 @@ VELMORA_PACKAGES=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
-  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1-mesa-dri libglx-mesa0
+  libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1 libgl1-mesa-dri libglx-mesa0
   xvfb xfonts-base evilwm xdotool x11-utils imagemagick
   googletest
+  clang libclang-rt-dev
 )
 
 velmora_die() {
@@ -59,14 +60,49 @@ velmora_require_packages() {
   fi
 }
 
-# Configures (once) and builds a preset; VELMORA_BUILD_DIR moves the build elsewhere.
+# The build folder of a preset: VELMORA_BUILD_DIR when set (a folder holds one preset), otherwise
+# the preset's name under VELMORA_BUILD_ROOT (default build/).
+velmora_build_dir() {
+  if [ -n "${VELMORA_BUILD_DIR:-}" ]; then
+    echo "$VELMORA_BUILD_DIR"
+  else
+    echo "${VELMORA_BUILD_ROOT:-$VELMORA_ROOT/build}/$1"
+  fi
+}
+
+# Configures (once) and builds a preset into VELMORA_BUILD (see velmora_build_dir); everything, or
+# only the targets named after the preset.
 velmora_build() {
   local preset=$1
-  VELMORA_BUILD="${VELMORA_BUILD_DIR:-$VELMORA_ROOT/build/$preset}"
+  shift
+  VELMORA_BUILD=$(velmora_build_dir "$preset")
   if [ ! -f "$VELMORA_BUILD/CMakeCache.txt" ]; then
     cmake --preset "$preset" -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" >/dev/null || velmora_die "configuring $preset failed"
   fi
-  cmake --build "$VELMORA_BUILD" -j "$(nproc)" || velmora_die "building $preset failed"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$VELMORA_BUILD" -j "$(nproc)" "${targets[@]}" || velmora_die "building $preset failed"
+}
+
+# Configures (once) and builds, with the host's clang, the platform-free logic, its unit tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer; into VELMORA_NATIVE_BUILD:
+# VELMORA_NATIVE_BUILD_DIR, else native/ inside VELMORA_BUILD_DIR, else native under the build root.
+# VELMORA_FUZZ_SECONDS, when set, changes how long the fuzzer's test runs.
+velmora_build_native() {
+  if [ -n "${VELMORA_NATIVE_BUILD_DIR:-}" ]; then
+    VELMORA_NATIVE_BUILD=$VELMORA_NATIVE_BUILD_DIR
+  elif [ -n "${VELMORA_BUILD_DIR:-}" ]; then
+    VELMORA_NATIVE_BUILD=$VELMORA_BUILD_DIR/native
+  else
+    VELMORA_NATIVE_BUILD=${VELMORA_BUILD_ROOT:-$VELMORA_ROOT/build}/native
+  fi
+  local options=()
+  [ -n "${VELMORA_FUZZ_SECONDS:-}" ] && options+=("-DVELMORA_FUZZ_SECONDS=$VELMORA_FUZZ_SECONDS")
+  if [ ! -f "$VELMORA_NATIVE_BUILD/CMakeCache.txt" ] || [ ${#options[@]} -gt 0 ]; then
+    cmake -S "$VELMORA_ROOT/tests/native" -B "$VELMORA_NATIVE_BUILD" -DCMAKE_CXX_COMPILER=clang++ \
+      "${options[@]}" >/dev/null || velmora_die "configuring the native build failed"
+  fi
+  cmake --build "$VELMORA_NATIVE_BUILD" -j "$(nproc)" || velmora_die "building the native build failed"
 }
 
 # Starts an Xvfb of 1920 x 1080 x 24 on a free display number and stops it when the script exits.
@@ -95,9 +131,10 @@ velmora_start_display() {
   fi
 }
 
-# A Wine prefix inside the build folder, never the user's; its server is kept running for the run.
+# A Wine prefix inside the build folder (or VELMORA_WINEPREFIX), never the user's; its server is
+# kept running for the run.
 velmora_start_wine() {
-  export WINEPREFIX="$VELMORA_BUILD/wineprefix"
+  export WINEPREFIX="${VELMORA_WINEPREFIX:-$VELMORA_BUILD/wineprefix}"
   export WINEDEBUG=-all
   # No prompts to install Wine's .NET and HTML engines into a new prefix.
   export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -107,10 +144,16 @@ velmora_start_wine() {
     wineserver -w
   fi
   wineserver -p 2>/dev/null || true
-  velmora_on_exit "wineserver -k 2>/dev/null"
+  velmora_on_exit "WINEPREFIX=$(printf %q "$WINEPREFIX") wineserver -k 2>/dev/null"
   # Wine's own service processes start with the first program and inherit its output; bring them up
   # now, so that no test's output stays open behind them.
   wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || velmora_die "wine cannot start programs in $WINEPREFIX"
+}
+
+# Ends the server of the current prefix and waits for it, before another prefix takes over.
+velmora_stop_wine() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
 }
 
 VELMORA_EXIT_ACTIONS=()
