@@ -418,6 +418,12 @@ TEST(FaultSweepChild, Run) {
         leaks.push_back("a quit message was left in the queue");
       }
       report << "fired " << (trace.faultFired() ? 1 : 0) << "\n";
+      report << "outcome "
+             << (expected.kind == Expectation::Kind::kNormal
+                     ? (expected.refusedRungs > 0 ? "lower rung" : "normal")
+                 : expected.kind == Expectation::Kind::kNotCreated ? "no window"
+                                                                   : expected.message)
+             << "\n";
       for (int i = 0; i < kCallCount; ++i) {
         if (trace.count(static_cast<Call>(i)) > 0) {
           report << "count " << callName(static_cast<Call>(i)) << " "
@@ -453,6 +459,7 @@ struct RunResult {
   std::vector<std::string> problems;
   std::vector<std::string> leaks;
   std::map<std::string, int> counts;
+  std::string outcome;  // what the run was expected to come to
 };
 
 std::string ownPath() {
@@ -505,6 +512,8 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   while (std::getline(in, line)) {
     if (line.rfind("fired ", 0) == 0) {
       run.fired = line == "fired 1";
+    } else if (line.rfind("outcome ", 0) == 0) {
+      run.outcome = line.substr(8);
     } else if (line.rfind("count ", 0) == 0) {
       std::istringstream fields(line.substr(6));
       std::string name;
@@ -543,6 +552,7 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   int points = 0;
   int runs = 1;
   int judged = 0;
+  std::map<std::string, int> outcomes;
   int asSpecified = 0;
   int leaks = 0;
   std::vector<std::string> findings;
@@ -555,6 +565,9 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
     }
     ++runs;
     ++judged;
+    if (!run.outcome.empty()) {
+      ++outcomes[run.outcome];
+    }
     if (run.problems.empty()) {
       ++asSpecified;
     }
@@ -599,9 +612,19 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "fault sweep: %d points, %d runs, %d outcomes as specified, %d leaks, %.0f s (slowest run "
-      "%.1f s, %s)\n",
-      points, runs, asSpecified, leaks, seconds, slowest, slowestPoint.c_str());
+      "fault sweep: %d points, %d runs, %d outcomes as specified (%d normal, %d lower rung, %d no "
+      "window, %d start-up failures), %d leaks, %.0f s (slowest run %.1f s, %s)\n",
+      points, runs, asSpecified, outcomes["normal"], outcomes["lower rung"], outcomes["no window"],
+      judged - outcomes["normal"] - outcomes["lower rung"] - outcomes["no window"], leaks, seconds,
+      slowest, slowestPoint.c_str());
+  // The sweep reaches every start-up failure, a refused rung and a failed window creation.
+  for (const char* outcome :
+       {"GetDC() failed.", "GetVersionEx() failed.", "SetPixelFormat() failed.",
+        "Required extension WGL_ARB_create_context is not supported.",
+        "wglCreateContextAttribsARB() failed.", "wglMakeCurrent() failed.", "lower rung",
+        "no window", "normal"}) {
+    EXPECT_GT(outcomes[outcome], 0) << "no run came to: " << outcome;
+  }
   EXPECT_EQ(judged, asSpecified);
   EXPECT_EQ(0, leaks);
   EXPECT_TRUE(findings.empty());

@@ -70,7 +70,7 @@ constexpr UINT kKinds[] = {
 
 class Fuzzer {
  public:
-  explicit Fuzzer(TestApplication& app, PlatformCallTrace& trace) : app_(app), trace_(trace) {}
+  Fuzzer(TestApplication& app, PlatformCallTrace& trace) : app_(app), trace_(trace) {}
 
   // Runs in every render: starts the books on the first, sends one frame's share of messages.
   void frame() {
@@ -166,7 +166,9 @@ class Fuzzer {
   int posted() const { return posted_; }
   int messages() const { return sent_ + posted_; }
   double seconds() const { return std::chrono::duration<double>(finishedAt_ - startedAt_).count(); }
+  // The first violations, for the report, and how many there were in all.
   const std::vector<std::string>& violations() const { return violations_; }
+  int violationCount() const { return violationCount_; }
 
  private:
   void start() {
@@ -272,10 +274,6 @@ class Fuzzer {
     ++violationCount_;
   }
 
- public:
-  int violationCount() const { return violationCount_; }
-
- private:
   TestApplication& app_;
   PlatformCallTrace& trace_;
   std::mt19937 random_;
