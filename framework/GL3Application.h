@@ -1,5 +1,20 @@
 // The base class of every program built on the framework: derive from it, override the hooks you
 // need, set a few fields, call run() once and return its result from the program entry.
+//
+//   class MyApp : public velmora::GL3Application {
+//     void onUpdate(float step) override { ... }   // game logic, 60 times per simulated second
+//     void onRender() override { ... }             // draw with the current OpenGL context
+//   };
+//   int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+//     MyApp app;
+//     app.multisampleRequest = -1;                  // fields: set before run()
+//     return app.run();
+//   }
+//
+// One window, one OpenGL 3.0 to 4.2 forward-compatible context (core profile from 3.2 on), one
+// thread: the hooks, the frame loop and the window procedure all run on the thread that calls
+// run(). Input is read through velmora::keyboard and velmora::mouse (input/KeyboardInput.h,
+// input/MouseInput.h), captured afresh before every onUpdate.
 #pragma once
 
 #include <windows.h>
@@ -15,48 +30,104 @@ class GL3Application {
   // Releases nothing: run() releases what it acquired.
   virtual ~GL3Application();
 
-  // The hooks, in slot order. The framework calls them on the thread that called run().
-  // Once, with the context current and before the window is shown; gets the parsed command line.
+  // The hooks, in slot order. Only the framework calls them, on the thread that called run().
+  // An exception thrown from a hook ends run() (see run below).
+
+  // Once, after the window (still hidden) and the context exist and the context is current, before
+  // the frame loop shows the window: load resources, set the swap interval, read the GL version.
+  // argc and argv are the process's parsed command line.
   virtual void onInit(int argc, char** argv);
-  // Once per active frame; the default clears the window to the framework's colour.
+  // Once per frame while the window is active, after the frame's update steps and before the
+  // buffers are swapped. No interpolation factor: draw the state the last onUpdate left. The
+  // default sets the viewport to the client area and clears colour, depth and stencil to
+  // (0.3, 0.5, 0.9, 0.0).
   virtual void onRender();
-  // Once after the frame loop (and on the failure path), while the context is still current.
+  // Once after the frame loop has ended, while the context still exists and is current: release GL
+  // objects here. Also called when start-up or a hook failed (onInit may then not have run), and a
+  // second time when onShutdown itself threw.
   virtual void onShutdown();
-  // Zero or more times per frame, always with fixedTimeStep.
+  // Zero or more times per frame (at most four), always with stepSeconds = fixedTimeStep (1/60 s),
+  // each time right after the mouse and the keyboard snapshots: query keys and buttons here. Not
+  // called while the window is inactive.
   virtual void onUpdate(float stepSeconds);
-  // Every message the framework does not answer itself; the default is DefWindowProcA.
+  // Every message of the main window that the framework does not answer itself; its result is the
+  // window procedure's. WM_CHAR, WM_SIZE and WM_ACTIVATE arrive here after the framework has seen
+  // them; WM_DESTROY, WM_SYSKEYDOWN, WM_SYSKEYUP and the window-menu key and screen-saver system
+  // commands do not. The default returns DefWindowProcA(...).
   virtual LRESULT onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // The whole life of the program; returns the process exit code.
+  // The whole life of the program; call it once. Creates the window and the context, calls
+  // onInit, runs the frame loop until the window is destroyed, calls onShutdown, releases the
+  // context, the device context and the window class, and returns the process exit code:
+  //   exitCode   after a normal end: it travels with the quit message posted when the window is
+  //              destroyed (a quit message the application posts itself gives its own value);
+  //   1          after a std::exception escaped start-up or a hook: it is shown in a modal message
+  //              box "GL3Application Unhandled Exception" with what() as text, after onShutdown;
+  //   0          when the window could not be created (no hook runs, no box is shown).
+  // Any other exception type runs onShutdown and then leaves run() unchanged, releasing nothing.
   int run();
 
+  // The framework's own steps of run(), public for tests and tools. Applications call only
+  // toggleFullScreen.
   bool createMainWindow();
   static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int runFrameLoop();
+  // Switches between the framed window and a borderless topmost popup covering the primary screen
+  // (the display mode is kept); clientWidth and clientHeight follow. Call it from onUpdate or
+  // onWindowMessage. Losing activation in full screen minimises the window, still in full screen.
   void toggleFullScreen();
   void createGLContext();
   void destroyGLContext();
 
-  // Fields, in declaration order.
+  // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
+  // startFullScreen, requestedGLVersion, exitCode. Read at any time: window, deviceContext,
+  // renderContext, clientWidth, clientHeight, isFullScreen, isActive, createdGLVersion. The rest is
+  // the framework's own bookkeeping.
+
+  // Caption of the main window, read when the window is created; not owned. Default "".
   const char* windowTitle = "";
+  // The main window, from its creation on; still set after it was destroyed.
   HWND window = nullptr;
+  // The program's own module (GetModuleHandleA(NULL)), used for the window class.
   HINSTANCE moduleHandle = nullptr;
+  // The main window's device context and the OpenGL context, from context creation to release.
   HDC deviceContext = nullptr;
   HGLRC renderContext = nullptr;
+  // Client-area size in pixels, kept up to date from WM_SIZE (0 x 0 while minimised); the default
+  // render hook's viewport.
   std::int32_t clientWidth = 0;
   std::int32_t clientHeight = 0;
+  // What run() returns after a normal end: the value is posted with the quit message when the
+  // window is destroyed, so set it before closing the window. Default 0.
   std::int32_t exitCode = 0;
+  // 0: no multisampling (default); -1: the best mode the driver offers (coverage sampling when
+  // offered, else the most MSAA samples of 16, 8, 4, 2, 1); N > 0: a mode with N samples. A request
+  // the driver cannot meet falls back to a plain pixel format without multisampling.
   std::int32_t multisampleRequest = 0;
+  // Styles and outer rectangle saved on entering full screen, restored on leaving it.
   LONG savedExStyle = 0;
   LONG savedStyle = 0;
+  // Elapsed time not yet consumed by update steps, 0 to fixedTimeStep seconds.
   float timeAccumulator = 0.0f;
+  // True while in full screen.
   bool isFullScreen = false;
+  // True while the main window is the active window; the frame loop updates and renders only then
+  // and otherwise sleeps until the next message.
   bool isActive = false;
+  // True: switch to full screen before the window is first shown. Default false.
   bool startFullScreen = false;
   RECT savedWindowRect = {};
+  // The main window class ("GL3ApplicationWindowClass"), registered by run() and unregistered
+  // when it ends.
   WNDCLASSEXA windowClass = {};
+  // The newest OpenGL version to try, as an index 0..6 for 3.0, 3.1, 3.2, 3.3, 4.0, 4.1, 4.2; the
+  // framework tries downwards from there to 3.0 and takes the first the driver makes. 0x10000
+  // (default) means 4.2 and reads 6 after context creation; a value above 6 starts at 4.2; a
+  // negative value tries nothing, so start-up fails.
   std::int32_t requestedGLVersion = 0x10000;
+  // The index of the version the context was created with (0..6), or 0x10000 while there is none.
+  // The driver may hand out a newer version than asked for: glGetString(GL_VERSION) tells.
   std::int32_t createdGLVersion = 0x10000;
 };
 

@@ -1,5 +1,11 @@
 // The process's keyboard state as captured at the current and the previous fixed update step, and
 // the last character typed.
+//
+// Reach it through the program-wide reference `velmora::keyboard` (or KeyboardInput::instance()).
+// The frame loop takes a snapshot of all 256 virtual keys right before every onUpdate, so query it
+// in onUpdate: keyDown for a held key, keyPressed for the first step of a press. A key pressed and
+// released between two snapshots (within one 1/60 s step) is not seen. While the window is inactive
+// no snapshots are taken: the states stay as the last step before deactivation left them.
 #pragma once
 
 #include <cstdint>
@@ -15,22 +21,29 @@ class KeyboardInput {
   KeyboardInput(const KeyboardInput&) = delete;
   KeyboardInput& operator=(const KeyboardInput&) = delete;
 
-  // Keeps the latest states as the previous ones and reads the thread's key states afresh.
+  // Keeps the latest states as the previous ones and reads the thread's key states afresh. Called
+  // by the frame loop before every update step, after the mouse's snapshot.
   void snapshot();
 
-  // Whether the key `vk` (0 to 255) is down in the latest snapshot.
+  // Reads for applications. `vk` is a virtual-key code (VK_ESCAPE, 'A', VK_LMENU for the left Alt
+  // key, ...); codes outside 0 to 255 read as up.
+  // Whether the key is down in the latest snapshot.
   bool keyDown(int vk) const;
-  // Whether the key `vk` (0 to 255) is down in the latest snapshot and was up in the one before.
+  // Whether the key is down in the latest snapshot and was up in the one before: true only in the
+  // first update step that sees it down.
   bool keyPressed(int vk) const;
 
-  // Makes the latest states the previous ones; the older buffer is reused, nothing is copied.
+  // Platform-free step of snapshot(), for tests and tools: makes the latest states the previous
+  // ones; the older buffer is reused, nothing is copied.
   void exchangeKeyBuffers();
 
   static constexpr int kKeyCount = 256;
   static constexpr std::uint8_t kDownBit = 0x80;
 
-  // The whole wParam of the latest WM_CHAR.
+  // For applications: the character code (the whole wParam) of the latest WM_CHAR, 0 before any;
+  // kept until the next one, snapshots do not clear it.
   std::uint32_t lastChar = 0;
+  // The framework's own: the two key tables (bit 0x80 down) that the snapshots exchange.
   std::uint8_t keyBuffer1[kKeyCount] = {};
   std::uint8_t keyBuffer2[kKeyCount] = {};
   std::uint8_t* currentKeys = keyBuffer1;

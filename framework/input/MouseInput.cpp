@@ -64,6 +64,7 @@ void MouseInput::release() {
     }
   }
   targetWindow = nullptr;
+  applyDeferredSettings();
 }
 
 void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {

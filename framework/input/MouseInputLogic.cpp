@@ -1,5 +1,6 @@
 // The mouse's arithmetic: motion filter and smoothing, the reset on acquisition, cursor words,
-// wheel amounts and the button-buffer exchange. Plain code over the object's fields.
+// wheel amounts, the button-buffer exchange and queries, and the settings. Plain code over the
+// object's fields.
 #include "input/MouseInput.h"
 
 namespace velmora {
@@ -9,6 +10,18 @@ namespace {
 // A message word read as the signed 16-bit value the platform packs into it.
 std::int32_t signedWord(std::uintptr_t value, int shift) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>((value >> shift) & 0xFFFFu));
+}
+
+// The buffer index of a button; -1 for a value outside the enum, which reads as up.
+int buttonIndex(MouseButton button) {
+  const int index = static_cast<int>(button);
+  return index < MouseInput::kButtonCount ? index : -1;
+}
+
+std::int32_t clampedHistorySize(std::int32_t size) {
+  if (size < 1) return 1;
+  if (size > MouseInput::kHistoryLength) return MouseInput::kHistoryLength;
+  return size;
 }
 
 }  // namespace
@@ -102,6 +115,47 @@ void MouseInput::updateWheelDelta() {
                                                static_cast<std::uint32_t>(previousWheelTotal));
   wheelDelta = static_cast<float>(static_cast<double>(units) / kWheelUnitsPerNotch);
   previousWheelTotal = wheelTotal;
+}
+
+bool MouseInput::buttonDown(MouseButton button) const {
+  const int index = buttonIndex(button);
+  return index >= 0 && currentButtons[index] != 0;
+}
+
+bool MouseInput::buttonPressed(MouseButton button) const {
+  const int index = buttonIndex(button);
+  return index >= 0 && currentButtons[index] != 0 && previousButtons[index] == 0;
+}
+
+void MouseInput::configure(const MouseSettings& settings) {
+  filteringEnabled = settings.filteringEnabled;
+  historySize = clampedHistorySize(settings.historySize);
+  weightModifier = settings.weightModifier;
+  // While acquired the cursor may be hidden on the strength of the current value; release must
+  // see that same value to show it again, so a change waits for release.
+  if (targetWindow == nullptr) {
+    cursorVisible = settings.cursorVisible;
+    hasPendingCursorVisible = false;
+  } else {
+    hasPendingCursorVisible = settings.cursorVisible != cursorVisible;
+    pendingCursorVisible = settings.cursorVisible;
+  }
+}
+
+MouseSettings MouseInput::settings() const {
+  MouseSettings current;
+  current.cursorVisible = hasPendingCursorVisible ? pendingCursorVisible : cursorVisible;
+  current.filteringEnabled = filteringEnabled;
+  current.historySize = historySize;
+  current.weightModifier = weightModifier;
+  return current;
+}
+
+void MouseInput::applyDeferredSettings() {
+  if (hasPendingCursorVisible) {
+    cursorVisible = pendingCursorVisible;
+    hasPendingCursorVisible = false;
+  }
 }
 
 }  // namespace velmora

@@ -1,5 +1,10 @@
 // Which OpenGL and WGL extensions the driver offers, asked on a hidden query window's legacy
 // context, so the answers are there before the application has a context of its own.
+//
+// Both work with or without a current context and leave it as they found it. Call them on the
+// thread that owns the main window: taking the query window down dispatches that thread's pending
+// messages, so the main window's procedure and onWindowMessage can run inside these calls. The
+// answers are those of the driver's legacy context, not of the application's own context.
 #pragma once
 
 #include <string>
@@ -12,8 +17,10 @@ namespace velmora {
 // a query window on every call and leaves the caller's current context (or none) as it found it.
 std::vector<std::string> queryExtensionNames();
 
-// True when the driver reports exactly this name (case-sensitive, whole names only). The first call
-// that gets any names keeps them for the process; until then every call queries again.
+// True when the driver reports exactly this name (case-sensitive, whole names only), e.g.
+// hasExtension("WGL_EXT_swap_control"). `name` must not be null. The first call that gets any names
+// keeps them for the process, so later calls are one lookup each; until then every call queries
+// again. Context creation makes that first call, so in onInit the names are already there.
 bool hasExtension(const char* name);
 
 }  // namespace velmora

@@ -1,7 +1,16 @@
 // WGL_EXT_swap_control: the swap interval, through an entry point resolved on first use.
+//
+//   wglSwapIntervalEXT(1);   // in onInit: every SwapBuffers waits for the vertical retrace
+//   wglSwapIntervalEXT(0);   // frames as fast as they render
 #pragma once
 
 #include <windows.h>
 
-// Called as the driver's own function would be; FALSE when the driver does not offer it.
+// Called as the driver's own function would be, with the main context current (in onInit or
+// later); returns the driver's result. The driver's address is looked up at the first call and
+// kept for the process. When the driver does not offer the function, the failed check
+// "pfnSwapIntervalEXT != 0" goes to the run-time library's assertion report (in every build; it
+// may end the process), and if the process goes on, nothing is called and the result is FALSE:
+// the driver's default interval stays. Ask hasExtension("WGL_EXT_swap_control") first to avoid
+// the report.
 extern "C" BOOL WINAPI wglSwapIntervalEXT(int interval);
