@@ -10,7 +10,7 @@ VELMORA_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1 libgl1-mesa-dri libglx-mesa0
-  xvfb xfonts-base evilwm xdotool x11-utils imagemagick
+  xvfb xfonts-base xdotool x11-utils imagemagick
   googletest
   clang libclang-rt-dev
 )
@@ -122,13 +122,6 @@ velmora_start_display() {
     sleep 0.1
   done
   export DISPLAY=":$number"
-  # A minimal window manager: without one, Wine waits about 2 s for an answer that never comes each
-  # time a shown window is hidden or destroyed. It adds no border and moves no window.
-  if [ "${VELMORA_WINDOW_MANAGER:-evilwm}" = evilwm ]; then
-    evilwm -bw 0 -fn fixed >/dev/null 2>&1 &
-    local wm_pid=$!
-    velmora_on_exit "kill $wm_pid 2>/dev/null"
-  fi
 }
 
 # A Wine prefix inside the build folder (or VELMORA_WINEPREFIX), never the user's; its server is
@@ -145,9 +138,15 @@ velmora_start_wine() {
   fi
   wineserver -p 2>/dev/null || true
   velmora_on_exit "WINEPREFIX=$(printf %q "$WINEPREFIX") wineserver -k 2>/dev/null"
-  # Wine's own service processes start with the first program and inherit its output; bring them up
-  # now, so that no test's output stays open behind them.
-  wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || velmora_die "wine cannot start programs in $WINEPREFIX"
+  # On a display of our own there is no window manager: Wine then keeps its windows unmanaged and
+  # places and frames them itself, as Windows does (a managed window would make Wine wait about 2 s
+  # for a manager's answer each time it is hidden or destroyed). On a user's desktop the manager
+  # manages them as usual. This first program also brings up Wine's own service processes, which
+  # inherit its output: started now, no test's output stays open behind them.
+  local managed=Y
+  [ -n "${VELMORA_XVFB_PID:-}" ] && managed=N
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1 </dev/null ||
+    velmora_die "wine cannot start programs in $WINEPREFIX"
 }
 
 # Ends the server of the current prefix and waits for it, before another prefix takes over.

@@ -13,14 +13,9 @@ E2E_STATUS=""
 [ -n "${WINEPREFIX:-}" ] || { echo "error: no WINEPREFIX: run through scripts/test" >&2; exit 1; }
 [ -f "$E2E_DEMO" ] || { echo "error: $E2E_DEMO does not exist" >&2; exit 1; }
 
-# The test display's window manager places every new framed window by the pointer's position, not
-# where the program put it. So the tests run a byte-for-byte copy of the demo under a name of its
-# own, for which Wine's X11 driver keeps the windows unmanaged: Wine then places and frames them
-# itself, as Windows does, and the window manager leaves them alone.
-E2E_PROGRAM="$PWD/Demo-e2e.exe"
-cmp -s "$E2E_DEMO" "$E2E_PROGRAM" || cp "$E2E_DEMO" "$E2E_PROGRAM"
-wine reg add 'HKCU\Software\Wine\AppDefaults\Demo-e2e.exe\X11 Driver' /v Managed /d N /f \
-  >/dev/null 2>&1 || { echo "error: the Wine prefix's registry cannot be written" >&2; exit 1; }
+# The test display has no window manager, so Wine keeps the demo's windows unmanaged: it places and
+# frames them itself, as Windows does, and the X window is the whole outer window.
+E2E_PROGRAM=$E2E_DEMO
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -37,8 +32,7 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # Starts the demo in the background; arguments are extra environment settings (NAME=value). The
-# pointer goes to a corner first, away from the centre where a window manager placing windows by it
-# would put them where the program does.
+# pointer goes to a corner first, away from the window.
 e2e_start_demo() {
   xdotool mousemove 10 10
   env "$@" wine "$E2E_PROGRAM" >/dev/null 2>&1 </dev/null &
