@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "BenchAllocations.h"
+#include "support/AllocationCounter.h"
 
 namespace bench {
 
@@ -129,7 +129,7 @@ void FrameProbe::enter(Phase phase, std::int64_t at) {
   phase_ = phase;
   phaseStart_ = at;
   phaseFrames_ = 0;
-  phaseAllocations_ = allocationCount();
+  phaseAllocations_ = velmora::totalAllocations();
   if (onPhaseBegin != nullptr) {
     onPhaseBegin(phase);
   }
@@ -185,7 +185,7 @@ void FrameProbe::afterPresent() {
     case Phase::kFirstFrame:
       recordFigure("startup_ms", millisecondsBetween(winMainStart_, at));
       // Shows that the counter sees the program's allocations at all.
-      recordFigure("startup_allocations", static_cast<double>(allocationCount()));
+      recordFigure("startup_allocations", static_cast<double>(velmora::totalAllocations()));
       if (options_.mode == Mode::kStartup) {
         PostMessageA(window_, WM_CLOSE, 0, 0);
         enter(Phase::kClosing, at);
@@ -229,7 +229,7 @@ void FrameProbe::afterPresent() {
         recordFigure("cpu_us_per_frame", (processCpuSeconds() - phaseCpuSeconds_) * 1e6 /
                                              static_cast<double>(phaseFrames_));
         recordFigure("allocations_per_frame",
-                     static_cast<double>(allocationCount() - phaseAllocations_) /
+                     static_cast<double>(velmora::totalAllocations() - phaseAllocations_) /
                          static_cast<double>(phaseFrames_));
         enter(Phase::kMessages, at);
         postedMessages_ = 0;
@@ -242,7 +242,7 @@ void FrameProbe::afterPresent() {
       if (phaseFrames_ > kMessagePhaseFrames) {
         recordFigure("messages_posted", static_cast<double>(postedMessages_));
         recordFigure("allocations_per_message",
-                     static_cast<double>(allocationCount() - phaseAllocations_) /
+                     static_cast<double>(velmora::totalAllocations() - phaseAllocations_) /
                          static_cast<double>(postedMessages_ == 0 ? 1 : postedMessages_));
         PostMessageA(window_, WM_CLOSE, 0, 0);
         enter(Phase::kClosing, at);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "BenchAllocations.h"
+#include "support/AllocationCounter.h"
 #include "FrameTimer.h"
 #include "platform/PlatformCalls.h"
 #include "wgl/ExtensionRegistry.h"
@@ -76,7 +76,7 @@ void FrameworkBenchmark::onShutdown() {
     return;
   }
   constexpr int kLookups = 200000;
-  const std::uint64_t allocationsBefore = allocationCount();
+  const std::uint64_t allocationsBefore = velmora::totalAllocations();
   recordFigure("has_extension_ns", nanosecondsPerCall(kLookups, [] {
                  resultSink = resultSink + velmora::hasExtension("WGL_ARB_create_context");
                }));
@@ -84,7 +84,7 @@ void FrameworkBenchmark::onShutdown() {
                  resultSink = resultSink + velmora::hasExtension("WGL_NOT_AN_EXTENSION");
                }));
   recordFigure("has_extension_allocations",
-               static_cast<double>(allocationCount() - allocationsBefore) / (2.0 * kLookups));
+               static_cast<double>(velmora::totalAllocations() - allocationsBefore) / (2.0 * kLookups));
 
   // After the loop, so that the loop's own timer history is what the loop made it.
   constexpr int kTimerCalls = 100000;
