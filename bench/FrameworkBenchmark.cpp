@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "support/AllocationCounter.h"
 #include "FrameTimer.h"
 #include "platform/PlatformCalls.h"
+#include "support/AllocationCounter.h"
 #include "wgl/ExtensionRegistry.h"
 #include "wgl/WGL_EXT_swap_control.h"
 
@@ -83,8 +83,9 @@ void FrameworkBenchmark::onShutdown() {
   recordFigure("has_extension_miss_ns", nanosecondsPerCall(kLookups, [] {
                  resultSink = resultSink + velmora::hasExtension("WGL_NOT_AN_EXTENSION");
                }));
-  recordFigure("has_extension_allocations",
-               static_cast<double>(velmora::totalAllocations() - allocationsBefore) / (2.0 * kLookups));
+  recordFigure(
+      "has_extension_allocations",
+      static_cast<double>(velmora::totalAllocations() - allocationsBefore) / (2.0 * kLookups));
 
   // After the loop, so that the loop's own timer history is what the loop made it.
   constexpr int kTimerCalls = 100000;

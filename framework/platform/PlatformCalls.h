@@ -1,7 +1,7 @@
 // The one table of every operating-system, GDI, WGL, OpenGL, GDI+ and run-time call the framework
 // makes. Product code calls through sys().Name(...); a test swaps one entry for a scope with
-// ScopedOverride and every other call stays real. Each entry keeps the exact type of the function it
-// stands for, calling convention included: a stdcall function called through a cdecl pointer
+// ScopedOverride and every other call stays real. Each entry keeps the exact type of the function
+// it stands for, calling convention included: a stdcall function called through a cdecl pointer
 // corrupts the stack in a 32-bit build.
 #pragma once
 
@@ -18,8 +18,9 @@ using Gdiplus::GdiplusStartup;
 
 namespace velmora {
 
-// The pointer-sized window-long pair is a macro for the 32-bit pair in a 32-bit build, so it has rows
-// of its own only in a 64-bit one; written sys().GetWindowLongPtrA it is the same call either way.
+// The pointer-sized window-long pair is a macro for the 32-bit pair in a 32-bit build, so it has
+// rows of its own only in a 64-bit one; written sys().GetWindowLongPtrA it is the same call either
+// way.
 #ifdef _WIN64
 #define VELMORA_WINDOW_LONG_PTR_CALLS(X) X(GetWindowLongPtrA) X(SetWindowLongPtrA)
 #else
@@ -27,6 +28,7 @@ namespace velmora {
 #endif
 
 // X(name) for every row, grouped by the library that provides it.
+// clang-format off
 #define VELMORA_PLATFORM_CALLS(X)                                                                  \
   /* USER32: classes and windows */                                                                \
   X(RegisterClassExA) X(UnregisterClassA) X(CreateWindowExA) X(DefWindowProcA) X(DestroyWindow)    \
@@ -49,6 +51,7 @@ namespace velmora {
   X(GdiplusStartup) X(GdiplusShutdown)                                                             \
   /* run-time library */                                                                           \
   X(_wassert)
+// clang-format on
 
 struct PlatformCalls {
 #define VELMORA_PLATFORM_ROW(name) decltype(&::name) name = &::name;

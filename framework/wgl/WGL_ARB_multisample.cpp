@@ -8,7 +8,8 @@
 namespace {
 
 // Declared here: Visual Studio ships no wglext.h.
-using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
+using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*,
+                                                     UINT*);
 
 // Resolved on first success and kept for the process, whatever context is current later.
 PFNWGLCHOOSEPIXELFORMATARBPROC pfnChoosePixelFormatARB = nullptr;
