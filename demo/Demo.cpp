@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DemoLogic.h"
+#include "WindowProcException.h"
 #include "input/KeyboardInput.h"
 #include "platform/PlatformCalls.h"
 #include "wgl/ExtensionRegistry.h"
@@ -33,7 +34,9 @@ void Demo::onInit(int, char**) {
     parseGLVersion(reinterpret_cast<const char*>(version), cachedMajorVersion, cachedMinorVersion);
   }
   const std::string title = demoTitle(cachedMajorVersion, cachedMinorVersion);
+  // WM_SETTEXT runs the window procedure inside this call.
   sys().SetWindowTextA(window, title.c_str());
+  velmora::rethrowWindowProcException();
 
   if (!textSupportedExtensions()) {
     sys().MessageBoxA(window, "Extension testing failed!", "textSupportedExtensions()", MB_OK);
