@@ -49,7 +49,8 @@ TEST_F(DummyGLWindowTest, MakesAHiddenWindowWithACurrentLegacyContextAndRemovesI
   ASSERT_NE(nullptr, version);
   EXPECT_NE(nullptr, ::wglGetProcAddress("wglGetExtensionsStringARB"));
 
-  EXPECT_EQ(48u, query.windowClass.cbSize);
+  // The record's own size: 48 bytes in a 32-bit process, 80 in a 64-bit one.
+  EXPECT_EQ(sizeof(WNDCLASSEXA), query.windowClass.cbSize);
   EXPECT_EQ(static_cast<UINT>(CS_OWNDC), query.windowClass.style);
   EXPECT_EQ(&DummyGLWindow::windowProc, query.windowClass.lpfnWndProc);
   EXPECT_EQ(::GetModuleHandleA(nullptr), query.windowClass.hInstance);
