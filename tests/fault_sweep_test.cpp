@@ -383,7 +383,7 @@ TEST(FaultSweepChild, Run) {
                      (trace.messageBoxes().empty()
                           ? std::string()
                           : ", but \"" + trace.messageBoxes()[0].text + "\""));
-          // The spec'd failure path leaves the main window (and so its class) in place.
+          // The failure path of run leaves the main window (and so its class) in place.
           if (HWND main = trace.firstWindowOfClass(kMainClass)) {
             mainWindowLeft.push_back(main);
           }
