@@ -5,6 +5,7 @@
 
 #include "input/KeyboardInput.h"
 #include "platform/PlatformCalls.h"
+#include "support/MessagePump.h"
 
 namespace velmora {
 namespace {
@@ -28,19 +29,6 @@ class FocusedWindow : public testing::Test {
     ::SetForegroundWindow(window);
     ::SetFocus(window);
     pumpFor(200);
-  }
-
-  // Dispatches this thread's messages for `milliseconds`.
-  static void pumpFor(DWORD milliseconds) {
-    const DWORD start = ::GetTickCount();
-    do {
-      MSG message;
-      while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-      }
-      ::Sleep(5);
-    } while (::GetTickCount() - start < milliseconds);
   }
 
   // Types one key transition and takes its messages from the queue.

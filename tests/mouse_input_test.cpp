@@ -9,24 +9,12 @@
 
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
+#include "support/MessagePump.h"
 
 namespace velmora {
 namespace {
 
 constexpr UINT kMouseRecordSize = sizeof(RAWINPUTHEADER) + sizeof(RAWMOUSE);
-
-// Dispatches this thread's messages for `milliseconds`.
-void pumpFor(DWORD milliseconds) {
-  const DWORD start = ::GetTickCount();
-  do {
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageA(&message);
-    }
-    ::Sleep(5);
-  } while (::GetTickCount() - start < milliseconds);
-}
 
 // The cursor display count, unchanged by asking.
 int cursorDisplayCount() {

@@ -7,21 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/AttribPairs.h"
 #include "wgl/ContextVersionLogic.h"
 
 namespace velmora {
 namespace {
 
-using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-// Reads an attribute list as the driver does: pairs up to the first 0 name.
-Pairs pairsOf(const std::int32_t* list) {
-  Pairs pairs;
-  for (int i = 0; list[i] != 0; i += 2) {
-    pairs.emplace_back(list[i], list[i + 1]);
-  }
-  return pairs;
-}
+using Pairs = AttribPairs;
 
 TEST(ContextVersionLogic, EachListNamesItsVersionForwardCompatibleAndCoreFrom32On) {
   const Pairs expected[] = {

@@ -9,21 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/AttribPairs.h"
 #include "support/MultisampleModes.h"
 #include "wgl/MultisampleLogic.h"
 
 namespace velmora {
 namespace {
 
-using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-Pairs pairsOf(const std::int32_t* list) {
-  Pairs pairs;
-  for (int i = 0; list[i] != 0; i += 2) {
-    pairs.emplace_back(list[i], list[i + 1]);
-  }
-  return pairs;
-}
+using Pairs = AttribPairs;
 
 TEST(MultisampleLogic, AttributeListsInTheirOrderEndedByAZeroPair) {
   const CSAAAttribList csaa = csaaAttribList(csaaModes[3]);
