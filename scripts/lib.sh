@@ -105,23 +105,24 @@ velmora_build_native() {
   cmake --build "$VELMORA_NATIVE_BUILD" -j "$(nproc)" || velmora_die "building the native build failed"
 }
 
-# Starts an Xvfb of 1920 x 1080 x 24 on a free display number and stops it when the script exits.
+# Starts an Xvfb of 1920 x 1080 x 24 on a display number it chooses itself and stops it when the
+# script exits. Xvfb picks the number (-displayfd): only it can tell whether a number is free, since
+# another root sharing the network namespace may hold a number's abstract socket with no file here.
 velmora_start_display() {
-  local number=${VELMORA_DISPLAY_NUMBER:-90}
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-  done
-  Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  local numberfile
+  numberfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
   VELMORA_XVFB_PID=$!
-  velmora_on_exit "kill $VELMORA_XVFB_PID 2>/dev/null; wait $VELMORA_XVFB_PID 2>/dev/null"
+  velmora_on_exit "kill $VELMORA_XVFB_PID 2>/dev/null; wait $VELMORA_XVFB_PID 2>/dev/null; rm -f $numberfile"
+  # The number is written once the server accepts connections; a loaded machine may take a while.
   local tries=0
-  while [ ! -e "/tmp/.X11-unix/X$number" ]; do
-    kill -0 "$VELMORA_XVFB_PID" 2>/dev/null || velmora_die "Xvfb :$number did not start"
+  while ! grep -q '^[0-9][0-9]*$' "$numberfile" 2>/dev/null; do
+    kill -0 "$VELMORA_XVFB_PID" 2>/dev/null || velmora_die "Xvfb did not start"
     tries=$((tries + 1))
-    [ $tries -gt 100 ] && velmora_die "Xvfb :$number did not come up in 10 s"
+    [ $tries -gt 600 ] && velmora_die "Xvfb did not come up in 60 s"
     sleep 0.1
   done
-  export DISPLAY=":$number"
+  export DISPLAY=":$(cat "$numberfile")"
 }
 
 # A Wine prefix inside the build folder (or VELMORA_WINEPREFIX), never the user's; its server is
