@@ -4,14 +4,15 @@
 
 #include <GL/gl.h>
 
+#include <velmora/input/KeyboardInput.h>
+#include <velmora/wgl/ExtensionRegistry.h>
+#include <velmora/wgl/WGL_EXT_swap_control.h>
+
 #include <string>
 
 #include "DemoLogic.h"
 #include "WindowProcException.h"
-#include "input/KeyboardInput.h"
 #include "platform/PlatformCalls.h"
-#include "wgl/ExtensionRegistry.h"
-#include "wgl/WGL_EXT_swap_control.h"
 
 namespace {
 

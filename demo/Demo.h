@@ -2,7 +2,7 @@
 // in the title, an extension self-test, Alt+Enter for full screen and Escape to quit.
 #pragma once
 
-#include "GL3Application.h"
+#include <velmora/GL3Application.h>
 
 class Demo : public velmora::GL3Application {
  public:

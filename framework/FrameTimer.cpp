@@ -1,5 +1,6 @@
 #include "FrameTimer.h"
 
+#include "FrameTimerLogic.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the consumer program against the installed package and through add_subdirectory, with the
-# same toolchain, and runs each under Wine: both must exit with 0.
+# same toolchain, and runs each under Wine: both must exit with 0. Each way, the public headers
+# compile on their own and the framework's internal headers, and the old bare names, are out of
+# reach.
 #   check.sh <framework build dir> <source dir> <toolchain file>
 set -euo pipefail
 build=$1 source=$2 toolchain=$3
@@ -8,19 +10,62 @@ work="$build/consumer"
 rm -rf "$work"
 mkdir -p "$work"
 
+fail() {
+  echo "consumer check: $*" >&2
+  exit 1
+}
+
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+# Headers a user's program reaches, then names it must not reach: the old bare spellings and the
+# internal headers under either spelling.
+public_headers=(velmora/GL3Application.h velmora/FrameTimer.h velmora/input/KeyboardInput.h
+                velmora/input/MouseInput.h velmora/wgl/ExtensionRegistry.h
+                velmora/wgl/WGL_ARB_create_context.h velmora/wgl/WGL_ARB_multisample.h
+                velmora/wgl/WGL_EXT_swap_control.h)
+unreachable_headers=(GL3Application.h input/KeyboardInput.h platform/PlatformCalls.h
+                     FrameTimerLogic.h WindowProcException.h wgl/DummyGLWindow.h
+                     wgl/ProcAddress.h velmora/platform/PlatformCalls.h velmora/FrameTimerLogic.h
+                     velmora/input/MouseInputLogic.h velmora/WindowProcException.h
+                     velmora/wgl/DummyGLWindow.h velmora/wgl/ExtensionListLogic.h)
+
+probe() {
+  local dir=$1 header=$2
+  cmake --build "$dir" --target "probe_$(echo "$header" | tr -c 'A-Za-z0-9\n' _)" >"$dir/probe.log" 2>&1
+}
 
 run() {
   local name=$1
   shift
+  local probes
+  probes=$(IFS=';'; echo "${public_headers[*]};${unreachable_headers[*]}")
   cmake -S "$source/tests/consumer" -B "$work/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+        -DCMAKE_BUILD_TYPE=Release "-DVELMORA_PROBE_HEADERS=$probes" "$@" >/dev/null
   cmake --build "$work/$name" -j "$(nproc)" >/dev/null
   local code=0
   timeout 60 wine "$work/$name/first_window.exe" || code=$?
   echo "$name: first_window.exe exited with $code"
-  [ "$code" -eq 0 ]
+  [ "$code" -eq 0 ] || fail "$name: first_window.exe exited with $code"
+
+  local header
+  for header in "${public_headers[@]}"; do
+    probe "$work/$name" "$header" || { cat "$work/$name/probe.log" >&2; fail "$name: <$header> does not compile on its own"; }
+  done
+  for header in "${unreachable_headers[@]}"; do
+    if probe "$work/$name" "$header"; then
+      fail "$name: <$header> is reachable"
+    fi
+    # The build must fail for the missing file, not for something else.
+    grep -Eq "No such file|file not found|Cannot open include file" "$work/$name/probe.log" ||
+      { cat "$work/$name/probe.log" >&2; fail "$name: <$header> failed for another reason"; }
+  done
+  echo "$name: the public headers compile alone; internal headers and bare names are out of reach"
 }
 
 run installed -DCMAKE_PREFIX_PATH="$work/prefix"
 run subdirectory -DVELMORA_SOURCE_DIR="$source"
+
+[ ! -e "$work/prefix/include/velmora/platform" ] || fail "the table of platform calls is installed"
+if find "$work/prefix/include" -name '*Logic.h' | grep -q .; then
+  fail "decision headers are installed"
+fi

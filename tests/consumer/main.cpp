@@ -1,5 +1,5 @@
 // A first window: the framework's blue, closed by the program itself after a second of frames.
-#include <GL3Application.h>
+#include <velmora/GL3Application.h>
 
 class FirstWindow : public velmora::GL3Application {
  public:
