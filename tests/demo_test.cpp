@@ -42,6 +42,10 @@ struct Script {
   // presses.
   std::deque<std::vector<int>> keySteps;
   int stepsAfterScript = 0;
+  // Keys whose toggle bit (0x01) is set in every snapshot, down or up, as a key's toggle state is.
+  std::vector<int> toggledKeys;
+  // SetWindowPos calls that apply a new frame: one per full-screen switch.
+  int reframes = 0;
   // Answer for glGetString(GL_VERSION); null asks the driver.
   const char* version = nullptr;
   // A name appended to the GL extension string, one that the registry's kept set cannot know.
@@ -97,6 +101,9 @@ int WINAPI recordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) 
 
 BOOL WINAPI recordSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
   script().events.push_back("SetWindowPos");
+  if ((flags & SWP_FRAMECHANGED) != 0) {
+    ++script().reframes;
+  }
   return realPlatformCalls().SetWindowPos(window, after, x, y, cx, cy, flags);
 }
 
@@ -115,9 +122,12 @@ BOOL WINAPI scriptedKeyboardState(PBYTE keys) {
     keys[i] = 0;
   }
   Script& s = script();
+  for (int vk : s.toggledKeys) {
+    keys[vk] = 0x01;
+  }
   if (!s.keySteps.empty()) {
     for (int vk : s.keySteps.front()) {
-      keys[vk] = 0x80;
+      keys[vk] |= 0x80;
     }
     s.keySteps.pop_front();
   } else if (s.stepsAfterScript++ % 8 == 0) {
@@ -222,6 +232,36 @@ TEST_F(DemoRun, AltEnterAndEscapeInOneStepToggleFirstThenClose) {
     EXPECT_EQ(0, app.run());
     EXPECT_EQ(c.expected, eventsAmong({"SetWindowPos", "PostMessageA"}));
     EXPECT_EQ(c.expected.size() == 3, app.isFullScreen);
+  }
+}
+
+// A toggle needs Enter newly pressed while Alt is down: holding the keys over several steps, or
+// Enter's toggle bit, gives no second one.
+TEST_F(DemoRun, AltEnterTogglesOncePerPressOfEnter) {
+  const std::vector<int> altEnter = {VK_LMENU, VK_RETURN};
+  struct HeldCase {
+    const char* what;
+    std::deque<std::vector<int>> steps;
+    std::vector<int> toggled;
+    int toggles;
+  };
+  const HeldCase cases[] = {
+      {"held for one step", {{}, altEnter}, {}, 1},
+      {"held for three steps", {{}, altEnter, altEnter, altEnter}, {}, 1},
+      {"Enter's toggle bit set while it is up", {{}, altEnter, altEnter}, {VK_RETURN}, 1},
+      {"pressed twice", {{}, altEnter, {VK_LMENU}, altEnter}, {VK_RETURN}, 2},
+      {"Alt pressed while Enter is held", {{}, {VK_RETURN}, altEnter, altEnter}, {}, 0},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    script() = Script();
+    script().keySteps = c.steps;
+    script().toggledKeys = c.toggled;
+    Demo app;
+    app.multisampleRequest = -1;
+    EXPECT_EQ(0, app.run());
+    EXPECT_EQ(c.toggles, script().reframes);
+    EXPECT_EQ(c.toggles % 2 == 1, app.isFullScreen);
   }
 }
 

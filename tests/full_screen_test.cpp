@@ -2,6 +2,8 @@
 // back to exactly the framed window it was.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/PlatformCalls.h"
 #include "support/TestApplication.h"
 
@@ -82,6 +84,63 @@ TEST_F(FullScreen, LeavingReturnsToTheRectangleSavedOnEntry) {
   ::SetWindowPos(app.window, nullptr, 100, 50, 800, 600, SWP_NOZORDER);
   app.toggleFullScreen();
   expectFramed();
+}
+
+struct PlacementCall {
+  HWND insertAfter;
+  UINT flags;
+};
+
+std::vector<PlacementCall>& placementCalls() {
+  static std::vector<PlacementCall> calls;
+  return calls;
+}
+
+BOOL WINAPI recordPlacement(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  placementCalls().push_back({after, flags});
+  return realPlatformCalls().SetWindowPos(window, after, x, y, cx, cy, flags);
+}
+
+// Each switch first applies the new frame in place (the style change only takes effect with
+// SWP_FRAMECHANGED), then places the window.
+TEST_F(FullScreen, EachSwitchReframesInPlaceThenPlaces) {
+  constexpr UINT kReframe = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED | SWP_SHOWWINDOW;
+  struct Switch {
+    const char* what;
+    HWND insertAfter;
+  };
+  const Switch switches[] = {{"entering", HWND_TOPMOST}, {"leaving", HWND_NOTOPMOST}};
+  for (const Switch& s : switches) {
+    SCOPED_TRACE(s.what);
+    placementCalls().clear();
+    {
+      ScopedOverride<decltype(PlatformCalls::SetWindowPos)> record{sys().SetWindowPos,
+                                                                   &recordPlacement};
+      app.toggleFullScreen();
+    }
+    ASSERT_GE(placementCalls().size(), 2u);
+    EXPECT_EQ(s.insertAfter, placementCalls()[0].insertAfter);
+    EXPECT_EQ(kReframe, placementCalls()[0].flags);
+    EXPECT_EQ(s.insertAfter, placementCalls()[1].insertAfter);
+    EXPECT_EQ(static_cast<UINT>(SWP_SHOWWINDOW), placementCalls()[1].flags);
+  }
+}
+
+// Moved onto the saved rectangle while in full screen, leaving neither moves nor sizes the window:
+// only the reframing gives it its frame back.
+TEST_F(FullScreen, LeavingInPlaceStillRestoresTheFrame) {
+  app.toggleFullScreen();
+  const RECT saved = app.savedWindowRect;
+  ::SetWindowPos(app.window, nullptr, saved.left, saved.top, saved.right - saved.left,
+                 saved.bottom - saved.top, SWP_NOZORDER);
+  app.toggleFullScreen();
+  const WindowState state = stateOf(app.window);
+  EXPECT_EQ(framed.style, state.style & ~WS_VISIBLE);
+  expectSameRect(framed.rect, state.rect);
+  RECT client = {};
+  ::GetClientRect(app.window, &client);
+  EXPECT_EQ(960, client.right - client.left);
+  EXPECT_EQ(540, client.bottom - client.top);
 }
 
 TEST_F(FullScreen, DeactivationMinimisesButKeepsTheMode) {

@@ -2,6 +2,7 @@
 // and rethrown once the platform call returns, then take run's ordinary failure paths.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -81,6 +82,75 @@ TEST(WindowProcException, ThrownIntLeavesRun) {
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(c.duringCreation ? 0 : 1, app.count(Hook::kShutdown));
     EXPECT_NO_THROW(rethrowWindowProcException());
+  }
+}
+
+// Two procedure calls throw before the framework reaches a point that rethrows: the first
+// exception is the one run sees, whatever the types, and the second is dropped, not kept for later.
+struct TwoThrowsCase {
+  const char* name;
+  Thrown first;
+  Thrown second;
+};
+
+const TwoThrowsCase kTwoThrowsCases[] = {
+    {"two standard exceptions", Thrown::kRuntimeError, Thrown::kRuntimeError},
+    {"a standard exception, then an int", Thrown::kRuntimeError, Thrown::kInt},
+    {"an int, then a standard exception", Thrown::kInt, Thrown::kRuntimeError},
+};
+
+constexpr UINT kFirstThrow = WM_APP + 2;
+constexpr UINT kSecondThrow = WM_APP + 3;
+constexpr char kFirstText[] = "first procedure exception";
+constexpr char kSecondText[] = "second procedure exception";
+constexpr int kFirstInt = 1;
+constexpr int kSecondInt = 2;
+
+TEST(WindowProcException, TheFirstOfTwoBeforeARethrowIsKept) {
+  for (const TwoThrowsCase& c : kTwoThrowsCases) {
+    SCOPED_TRACE(c.name);
+    ScopedMessageBoxRecorder boxes;
+    TestApplication app;
+    app.closeAfterUpdates = 50;
+    app.atMessage = [&c](TestApplication&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message == kFirstThrow || message == kSecondThrow) {
+        const bool first = message == kFirstThrow;
+        if ((first ? c.first : c.second) == Thrown::kInt) {
+          throw first ? kFirstInt : kSecondInt;
+        }
+        throw std::runtime_error(first ? kFirstText : kSecondText);
+      }
+      return std::nullopt;
+    };
+    // Sent from the hook, the framework makes no call of its own between the two.
+    int updates = 0;
+    app.atUpdate = [&updates](TestApplication& a) {
+      if (++updates == 1) {
+        ::SendMessageA(a.window, kFirstThrow, 0, 0);
+        ::SendMessageA(a.window, kSecondThrow, 0, 0);
+      }
+    };
+
+    int result = -1;
+    int caught = 0;
+    try {
+      result = app.run();
+    } catch (int value) {
+      caught = value;
+    }
+
+    EXPECT_TRUE(app.sawMessage(kFirstThrow));
+    EXPECT_TRUE(app.sawMessage(kSecondThrow));
+    if (c.first == Thrown::kInt) {
+      EXPECT_EQ(kFirstInt, caught);
+      EXPECT_TRUE(boxes.calls().empty());
+    } else {
+      EXPECT_EQ(0, caught);
+      EXPECT_EQ(1, result);
+      ASSERT_EQ(1u, boxes.calls().size());
+      EXPECT_EQ(kFirstText, boxes.calls()[0].text);
+    }
+    EXPECT_NO_THROW(rethrowWindowProcException()) << "the second exception must be dropped";
   }
 }
 

@@ -2,6 +2,7 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -80,6 +81,32 @@ TEST(KeyboardLogic, OnlyTheDownBitCounts) {
   EXPECT_TRUE(keyboard.keyPressed(kShift));
   keyboard.previousKeys[kShift] = 0x80;
   EXPECT_FALSE(keyboard.keyPressed(kShift));
+}
+
+// Whole bytes as GetKeyboardState writes them: bit 0x80 is down, bit 0x01 the toggle state.
+TEST(KeyboardLogic, PressedReadsOnlyTheDownBitOfBothSnapshots) {
+  struct Case {
+    std::uint8_t previous;
+    std::uint8_t current;
+    bool down;
+    bool pressed;
+  };
+  const Case cases[] = {
+      {0x00, 0x80, true, true},   {0x01, 0x80, true, true},   {0x01, 0x81, true, true},
+      {0x7F, 0x80, true, true},   {0x00, 0x81, true, true},   {0x80, 0x80, true, false},
+      {0x81, 0x81, true, false},  {0xFF, 0x80, true, false},  {0x80, 0x01, false, false},
+      {0x01, 0x01, false, false}, {0x00, 0x7F, false, false}, {0x01, 0x00, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "previous 0x" << std::hex << int{c.previous}
+                                    << ", current 0x" << int{c.current});
+    KeyboardInput keyboard;
+    keyboard.currentKeys[kKeyA] = c.previous;
+    keyboard.exchangeKeyBuffers();
+    keyboard.currentKeys[kKeyA] = c.current;
+    EXPECT_EQ(c.down, keyboard.keyDown(kKeyA));
+    EXPECT_EQ(c.pressed, keyboard.keyPressed(kKeyA));
+  }
 }
 
 TEST(KeyboardLogic, ExchangeSwapsTheBuffersWithoutCopying) {
