@@ -147,8 +147,10 @@ TEST(WindowProcException, TheFirstOfTwoBeforeARethrowIsKept) {
     } else {
       EXPECT_EQ(0, caught);
       EXPECT_EQ(1, result);
-      ASSERT_EQ(1u, boxes.calls().size());
-      EXPECT_EQ(kFirstText, boxes.calls()[0].text);
+      EXPECT_EQ(1u, boxes.calls().size());
+      for (const auto& box : boxes.calls()) {
+        EXPECT_EQ(kFirstText, box.text);
+      }
     }
     EXPECT_NO_THROW(rethrowWindowProcException()) << "the second exception must be dropped";
   }
