@@ -44,6 +44,7 @@ namespace velmora {
   X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers)                                            \
   /* KERNEL32 */                                                                                   \
   X(QueryPerformanceFrequency) X(QueryPerformanceCounter) X(GetVersionExA) X(GetModuleHandleA)     \
+  X(GetProcAddress)                                                                                \
   /* OpenGL 1.1 and WGL */                                                                         \
   X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
   X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \

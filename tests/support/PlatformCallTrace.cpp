@@ -50,6 +50,7 @@ DWORD lastErrorFor(Call call) {
     case Call::GetRawInputData:
       return ERROR_INVALID_HANDLE;
     case Call::wglGetProcAddress:
+    case Call::GetProcAddress:
       return ERROR_PROC_NOT_FOUND;
     case Call::GetModuleHandleA:
       return ERROR_MOD_NOT_FOUND;
