@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the consumer program against the installed package and through add_subdirectory, with the
-# same toolchain, and runs each under Wine: both must exit with 0. Each way, the public headers
+# Builds the consumer programs (a first window; a first shader through velmora::gl that checks its
+# own pixel) against the installed package and through add_subdirectory, with the same toolchain,
+# and runs each under Wine: every one must exit with 0. Each way, the public headers
 # compile on their own and the framework's internal headers, and the old bare names, are out of
 # reach.
 #   check.sh <framework build dir> <source dir> <toolchain file>
@@ -19,10 +20,10 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 # Headers a user's program reaches, then names it must not reach: the old bare spellings and the
 # internal headers under either spelling.
-public_headers=(velmora/GL3Application.h velmora/FrameTimer.h velmora/input/KeyboardInput.h
-                velmora/input/MouseInput.h velmora/wgl/ExtensionRegistry.h
-                velmora/wgl/WGL_ARB_create_context.h velmora/wgl/WGL_ARB_multisample.h
-                velmora/wgl/WGL_EXT_swap_control.h)
+public_headers=(velmora/GL3Application.h velmora/FrameTimer.h velmora/GLProcAddress.h
+                velmora/GLLoader.h velmora/input/KeyboardInput.h velmora/input/MouseInput.h
+                velmora/wgl/ExtensionRegistry.h velmora/wgl/WGL_ARB_create_context.h
+                velmora/wgl/WGL_ARB_multisample.h velmora/wgl/WGL_EXT_swap_control.h)
 unreachable_headers=(GL3Application.h input/KeyboardInput.h platform/PlatformCalls.h
                      FrameTimerLogic.h WindowProcException.h wgl/DummyGLWindow.h
                      wgl/ProcAddress.h velmora/platform/PlatformCalls.h velmora/FrameTimerLogic.h
@@ -42,10 +43,13 @@ run() {
   cmake -S "$source/tests/consumer" -B "$work/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release "-DVELMORA_PROBE_HEADERS=$probes" "$@" >/dev/null
   cmake --build "$work/$name" -j "$(nproc)" >/dev/null
-  local code=0
-  timeout 60 wine "$work/$name/first_window.exe" || code=$?
-  echo "$name: first_window.exe exited with $code"
-  [ "$code" -eq 0 ] || fail "$name: first_window.exe exited with $code"
+  local program code
+  for program in first_window gl_window; do
+    code=0
+    timeout 60 wine "$work/$name/$program.exe" || code=$?
+    echo "$name: $program.exe exited with $code"
+    [ "$code" -eq 0 ] || fail "$name: $program.exe exited with $code"
+  done
 
   local header
   for header in "${public_headers[@]}"; do
