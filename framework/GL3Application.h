@@ -70,6 +70,9 @@ class GL3Application {
   // The framework's own steps of run(), public for tests and tools. Applications call only
   // toggleFullScreen.
   bool createMainWindow();
+  // The main window's procedure: binds the object from the first WM_NCCREATE, the one that
+  // CreateWindowExA sends; a WM_NCCREATE sent to the live window by any program later binds
+  // nothing.
   static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int runFrameLoop();

@@ -50,14 +50,14 @@ LRESULT CALLBACK GL3Application::staticWindowProc(HWND window, UINT message, WPA
   // Nothing may unwind into the platform's frames: the exception is held and rethrown by the
   // framework once the platform call that ran this procedure has returned.
   try {
-    GL3Application* application = nullptr;
-    if (message == WM_NCCREATE) {
+    GL3Application* application =
+        reinterpret_cast<GL3Application*>(sys().GetWindowLongPtrA(window, GWLP_USERDATA));
+    // Any program can send WM_NCCREATE to the live window: only the first, while the slot is still
+    // empty, comes from CreateWindowExA and binds the object.
+    if (message == WM_NCCREATE && application == nullptr) {
       application = static_cast<GL3Application*>(
           reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
       sys().SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(application));
-    } else {
-      application =
-          reinterpret_cast<GL3Application*>(sys().GetWindowLongPtrA(window, GWLP_USERDATA));
     }
     if (application == nullptr) {
       return sys().DefWindowProcA(window, message, wParam, lParam);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
@@ -83,6 +85,94 @@ TEST(MainWindow, PlacementFollowsOtherScreenSizes) {
     EXPECT_EQ(c.height, area.height);
     EXPECT_EQ(c.width, app.clientWidth);
     EXPECT_EQ(c.height, app.clientHeight);
+  }
+}
+
+std::string hexText(ULONG_PTR value) {
+  char text[24] = {};
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Runs the message sender that is built beside this program as a process of its own and answers
+// the messages it sends meanwhile; returns its exit code, or -1 when it did not start or end.
+int runMessageSender(const std::string& arguments) {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string program(path, length);
+  program = program.substr(0, program.find_last_of("\\/") + 1) + "message_sender.exe";
+  std::string commandLine = "\"" + program + "\" " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &process)) {
+    return -1;
+  }
+  ::CloseHandle(process.hThread);
+  // A generous limit: the machine may be loaded, and the sender gives up after a minute itself.
+  const ULONGLONG deadline = ::GetTickCount64() + 180000;
+  int result = -1;
+  for (;;) {
+    const DWORD woken =
+        ::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1000, QS_SENDMESSAGE);
+    if (woken == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      ::GetExitCodeProcess(process.hProcess, &code);
+      result = static_cast<int>(code);
+      break;
+    }
+    // Peeking delivers the messages sent from the other process to the window's procedure.
+    MSG message = {};
+    ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    if (::GetTickCount64() > deadline) {
+      ::TerminateProcess(process.hProcess, 1);
+      break;
+    }
+  }
+  ::CloseHandle(process.hProcess);
+  return result;
+}
+
+// Any program on the desktop can send WM_NCCREATE to the live window, with any creation
+// parameter: the window stays bound to its object, answers messages and still ends the loop.
+TEST(MainWindow, ForgedCreationMessageLeavesTheWindowBound) {
+  const struct {
+    const char* name;
+    bool fromAnotherProcess;
+    ULONG_PTR createParams;
+  } cases[] = {
+      {"this thread, no object", false, 0},
+      {"another process, no object", true, 0},
+      {"this thread, a stray pointer", false, 0x12345678},
+      {"another process, a stray pointer", true, 0x12345678},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApplication app;
+    ASSERT_TRUE(app.createMainWindow());
+    if (c.fromAnotherProcess) {
+      const std::string window = hexText(reinterpret_cast<ULONG_PTR>(app.window));
+      EXPECT_EQ(0, runMessageSender(window + " nccreate " + hexText(c.createParams)));
+    } else {
+      CREATESTRUCTA creation = {};
+      creation.lpCreateParams = reinterpret_cast<LPVOID>(c.createParams);
+      creation.lpszName = "forged";
+      creation.lpszClass = app.windowClass.lpszClassName;
+      ::SendMessageA(app.window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&creation));
+    }
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(&app), ::GetWindowLongPtrA(app.window, GWLP_USERDATA));
+
+    app.messages.clear();
+    ::SendMessageA(app.window, WM_APP, 3, 4);
+    EXPECT_TRUE(app.sawMessage(WM_APP, 3));
+
+    app.exitCode = 6;
+    ::SendMessageA(app.window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(app.window));
+    MSG quit = {};
+    EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(6u, quit.wParam);
   }
 }
 
