@@ -328,6 +328,72 @@ TEST(RawInput, ShortOrForeignRecordsAreIgnored) {
   }
 }
 
+TEST(RawInput, StepMotionSumsTheRecordsReadSinceTheLastSnapshot) {
+  MouseInput mouse;
+  feedScripted(mouse, 5, 0);
+  feedScripted(mouse, 4, -3);
+  feedScripted(mouse, -2, 9);
+  EXPECT_EQ(0, mouse.motionX);  // handed over by the snapshot only
+  mouse.snapshot();
+  EXPECT_EQ(7, mouse.motionX);
+  EXPECT_EQ(6, mouse.motionY);
+  mouse.snapshot();
+  EXPECT_EQ(0, mouse.motionX);
+  EXPECT_EQ(0, mouse.motionY);
+  EXPECT_NE(0.0f, mouse.deltaX);  // the latest sample is kept all the same
+}
+
+TEST(RawInput, RecordsThatAreNotReadAddNoMotion) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    UINT result;
+  };
+  const Case cases[] = {
+      {"failure", RIM_TYPEMOUSE, static_cast<UINT>(-1)},
+      {"nothing", RIM_TYPEMOUSE, 0},
+      {"header only", RIM_TYPEMOUSE, sizeof(RAWINPUTHEADER)},
+      {"keyboard", RIM_TYPEKEYBOARD, kMouseRecordSize},
+      {"other device", RIM_TYPEHID, kMouseRecordSize},
+  };
+  for (const Case& c : cases) {
+    MouseInput mouse;
+    feedScripted(mouse, 3, 4);
+    feedScripted(mouse, 50, 60, c.type, c.result);
+    mouse.snapshot();
+    EXPECT_EQ(3, mouse.motionX) << c.name;
+    EXPECT_EQ(4, mouse.motionY) << c.name;
+  }
+
+  // A handle the platform does not know: the real read fails, and the record the buffer still
+  // holds from the previous message is not counted again.
+  MouseInput mouse;
+  feedScripted(mouse, 8, 1);
+  mouse.snapshot();
+  mouse.handleMessage(WM_INPUT, RIM_INPUT, static_cast<LPARAM>(0x13572468));
+  mouse.snapshot();
+  EXPECT_EQ(0, mouse.motionX);
+  EXPECT_EQ(0, mouse.motionY);
+}
+
+TEST_F(RealWindows, AcquireClearsTheStepMotion) {
+  HWND window = createWindow();
+  MouseInput mouse;
+  feedScripted(mouse, 12, -5);
+  mouse.snapshot();
+  ASSERT_EQ(12, mouse.motionX);
+  feedScripted(mouse, 30, 30);  // not yet snapped when the window is activated
+
+  ASSERT_TRUE(mouse.acquire(window));
+  EXPECT_EQ(0, mouse.motionX);
+  EXPECT_EQ(0, mouse.motionY);
+  feedScripted(mouse, -1, 2);
+  mouse.snapshot();
+  EXPECT_EQ(-1, mouse.motionX);
+  EXPECT_EQ(2, mouse.motionY);
+  mouse.release();
+}
+
 TEST(MouseMessages, CursorAndWheelAreTrackedOtherMessagesIgnored) {
   MouseInput mouse;
   mouse.handleMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0xFFFF, 7));

@@ -103,6 +103,7 @@ void MouseInput::snapshot() {
     currentButtons[i] = static_cast<std::uint8_t>((state & 0x8000u) != 0 ? 1 : 0);
   }
   updateWheelDelta();
+  takeStepMotion();
 }
 
 }  // namespace velmora

@@ -9,8 +9,14 @@
 //                       while the mouse is captured outside the client area)
 //   deltaX, deltaY      the motion of the latest raw-input message in raw mouse counts (not pixels,
 //                       not summed over messages, kept when the mouse stops); filtered and
-//                       smoothed while filteringEnabled. Raw input arrives only while the main
-//                       window is in the foreground.
+//                       smoothed while filteringEnabled: a calmed sample of the mouse's speed, not
+//                       a distance. Raw input arrives only while the main window is in the
+//                       foreground.
+//   motionX, motionY    the distance moved in this step: the sum of the raw counts of every
+//                       raw-input message since the previous snapshot, never filtered, 0 in a step
+//                       without motion. Use these to turn a camera or move a cursor of your own
+//                       (`yaw += mouse.motionX * sensitivity`): nothing is lost or counted twice
+//                       however many messages fall into one step.
 //   wheelDelta          wheel movement between the last two snapshots in notches (1.0 = one notch
 //                       forward, fractions from fine-grained wheels)
 //   wheelTotal          the sum of all wheel amounts received, in wheel units (120 per notch)
@@ -68,8 +74,9 @@ class MouseInput {
   MouseSettings settings() const;
 
   // Registers `window` for raw mouse input (once while acquired), hides the cursor when asked to
-  // and starts the motion state afresh. False, with nothing changed, for a null window or a failed
-  // registration. Called by the framework on activation.
+  // and starts the motion state afresh (motionX/Y read 0 until the next snapshot). False, with
+  // nothing changed, for a null window or a failed registration. Called by the framework on
+  // activation.
   bool acquire(HWND__* window);
   // Shows the cursor again if acquire hid it and forgets the target window. Called by the
   // framework on deactivation and at process exit.
@@ -77,8 +84,8 @@ class MouseInput {
   // Feeds one window message (WM_INPUT, WM_MOUSEMOVE, WM_MOUSEWHEEL); never consumes it. Called by
   // the framework for every message of the main window, before the window handles it.
   void handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
-  // Captures the buttons and the wheel movement for the coming update step. Called by the frame
-  // loop before every fixed step, before the keyboard's snapshot.
+  // Captures the buttons, the wheel movement and the motion for the coming update step. Called by
+  // the frame loop before every fixed step, before the keyboard's snapshot.
   void snapshot();
 
   // Weighted mean of the newest historySize raw samples, (x, y) included; into filteredX/Y.
@@ -93,6 +100,8 @@ class MouseInput {
   void accumulateWheel(std::uintptr_t wParam);
   void exchangeButtonBuffers();
   void updateWheelDelta();
+  // Hands the motion summed since the previous snapshot to motionX/Y and starts a new sum.
+  void takeStepMotion();
   // Puts a cursorVisible change held while acquired into effect; release() ends with it.
   void applyDeferredSettings();
 
@@ -101,8 +110,9 @@ class MouseInput {
   static constexpr int kWheelUnitsPerNotch = 120;
 
   // Fields, in the framework's order. Results for applications to read: cursorX, cursorY,
-  // wheelTotal, wheelDelta, deltaX, deltaY (units above). Settings, changed through configure:
-  // historySize, weightModifier, cursorVisible, filteringEnabled. The rest is the framework's own.
+  // wheelTotal, wheelDelta, deltaX, deltaY, motionX, motionY (units above). Settings, changed
+  // through configure: historySize, weightModifier, cursorVisible, filteringEnabled. The rest is
+  // the framework's own.
   HWND__* targetWindow = nullptr;  // the window raw input is registered for; null while released
   std::int32_t cursorX = 0;
   std::int32_t cursorY = 0;
@@ -130,6 +140,12 @@ class MouseInput {
   // A cursorVisible value configured while acquired, waiting for release.
   bool hasPendingCursorVisible = false;
   bool pendingCursorVisible = true;
+  // Raw counts moved in the current step (units above); set by each snapshot, cleared by acquire.
+  std::int32_t motionX = 0;
+  std::int32_t motionY = 0;
+  // Raw counts received since the latest snapshot, summed as they arrive.
+  std::int32_t unsnappedMotionX = 0;
+  std::int32_t unsnappedMotionY = 0;
 };
 
 // The program-wide reference to MouseInput::instance(), set by a static initialiser.

@@ -12,6 +12,11 @@ std::int32_t signedWord(std::uintptr_t value, int shift) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>((value >> shift) & 0xFFFFu));
 }
 
+// a + b with two's-complement wrapping instead of signed overflow.
+std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 // The buffer index of a button; -1 for a value outside the enum, which reads as up.
 int buttonIndex(MouseButton button) {
   const int index = static_cast<int>(button);
@@ -75,9 +80,13 @@ void MouseInput::resetMotionState() {
   for (int i = 0; i < kButtonCount; ++i) {
     buttonBuffer1[i] = buttonBuffer2[i] = 0;
   }
+  motionX = motionY = 0;
+  unsnappedMotionX = unsnappedMotionY = 0;
 }
 
 void MouseInput::applyRawMotion(std::int32_t lastX, std::int32_t lastY) {
+  unsnappedMotionX = wrappingSum(unsnappedMotionX, lastX);
+  unsnappedMotionY = wrappingSum(unsnappedMotionY, lastY);
   // Always relative motion: the record's flags are not consulted.
   deltaX = static_cast<float>(lastX);
   deltaY = static_cast<float>(lastY);
@@ -100,14 +109,19 @@ void MouseInput::trackCursor(std::intptr_t lParam) {
 void MouseInput::accumulateWheel(std::uintptr_t wParam) {
   // Wrapping addition: a total that runs past the int32 range stays defined, and the difference
   // taken at the snapshot is still right.
-  wheelTotal = static_cast<std::int32_t>(static_cast<std::uint32_t>(wheelTotal) +
-                                         static_cast<std::uint32_t>(signedWord(wParam, 16)));
+  wheelTotal = wrappingSum(wheelTotal, signedWord(wParam, 16));
 }
 
 void MouseInput::exchangeButtonBuffers() {
   std::uint8_t* const latest = currentButtons;
   currentButtons = previousButtons;
   previousButtons = latest;
+}
+
+void MouseInput::takeStepMotion() {
+  motionX = unsnappedMotionX;
+  motionY = unsnappedMotionY;
+  unsnappedMotionX = unsnappedMotionY = 0;
 }
 
 void MouseInput::updateWheelDelta() {

@@ -1,7 +1,12 @@
-// The mouse's reset on acquisition, cursor words, wheel arithmetic and button-buffer exchange.
+// The mouse's reset on acquisition, cursor words, wheel arithmetic, button-buffer exchange and the
+// motion summed per step.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "input/MouseInput.h"
 
@@ -109,6 +114,71 @@ TEST(MouseLogic, ButtonExchangeSwapsTheBuffers) {
   EXPECT_EQ(mouse.buttonBuffer2, mouse.currentButtons);
   EXPECT_EQ(mouse.buttonBuffer1, mouse.previousButtons);
   EXPECT_EQ(1, mouse.previousButtons[1]);
+}
+
+// The raw records that arrive between two snapshots, and the motion the second one reports.
+struct MotionStep {
+  std::vector<std::pair<std::int32_t, std::int32_t>> records;
+  std::int32_t motionX, motionY;
+};
+
+void expectStepMotion(MouseInput& mouse, const std::vector<MotionStep>& steps, const char* label) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    for (const auto& [x, y] : steps[i].records) {
+      mouse.applyRawMotion(x, y);
+    }
+    mouse.takeStepMotion();
+    EXPECT_EQ(steps[i].motionX, mouse.motionX) << label << ", step " << i;
+    EXPECT_EQ(steps[i].motionY, mouse.motionY) << label << ", step " << i;
+  }
+}
+
+TEST(MouseLogic, StepMotionIsTheUnfilteredSumOfTheRecordsSinceTheLastSnapshot) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const std::vector<MotionStep> steps = {
+      {{{5, 0}, {3, -2}, {-1, 7}}, 7, 5},
+      {{}, 0, 0},
+      {{{-4, -4}}, -4, -4},
+      {{{2, 1}, {-2, -1}}, 0, 0},
+      {{}, 0, 0},
+      {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}},
+       11,
+       11},
+      {{{kMax, kMin}, {1, -1}}, kMin, kMax},  // wraps, as the platform's own counters do
+  };
+  for (const bool filtering : {true, false}) {
+    MouseInput mouse;
+    mouse.filteringEnabled = filtering;
+    expectStepMotion(mouse, steps, filtering ? "filtered" : "unfiltered");
+  }
+}
+
+TEST(MouseLogic, StepMotionIsZeroWhileDeltaKeepsTheLastSample) {
+  MouseInput mouse;
+  mouse.filteringEnabled = false;
+  mouse.applyRawMotion(6, -3);
+  mouse.takeStepMotion();
+  mouse.takeStepMotion();
+  EXPECT_EQ(0, mouse.motionX);
+  EXPECT_EQ(0, mouse.motionY);
+  EXPECT_EQ(6.0f, mouse.deltaX);
+  EXPECT_EQ(-3.0f, mouse.deltaY);
+}
+
+TEST(MouseLogic, ResetClearsTheStepMotionAndWhatWasNotYetSnapped) {
+  MouseInput mouse;
+  mouse.applyRawMotion(9, 4);
+  mouse.takeStepMotion();
+  mouse.applyRawMotion(20, -20);  // arrives before the reset: dropped with it
+
+  mouse.resetMotionState();
+  EXPECT_EQ(0, mouse.motionX);
+  EXPECT_EQ(0, mouse.motionY);
+  mouse.applyRawMotion(-3, 2);
+  mouse.takeStepMotion();
+  EXPECT_EQ(-3, mouse.motionX);
+  EXPECT_EQ(2, mouse.motionY);
 }
 
 }  // namespace
