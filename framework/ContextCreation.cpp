@@ -55,13 +55,20 @@ void GL3Application::createGLContext() {
   }
 
   requestedGLVersion = resolvedRequestedVersion(requestedGLVersion);
-  createdGLVersion =
-      walkContextLadder<HGLRC>(requestedGLVersion, nullptr, &renderContext,
-                               [this](std::int32_t, const std::int32_t* attribList) {
-                                 return createContextWithAttribs(deviceContext, attribList);
-                               });
+  createdGLVersion = walkContextLadder<HGLRC>(
+      requestedGLVersion, nullptr, &renderContext,
+      [this](std::int32_t, const std::int32_t* attribList) {
+        std::int32_t debugList[contextAttribListCapacity];
+        if (debugContext) {
+          attribList = withContextFlags(attribList, contextDebugBit, debugList);
+        }
+        return createContextWithAttribs(deviceContext, attribList);
+      });
   if (renderContext == nullptr) {
     throw std::runtime_error("wglCreateContextAttribsARB() failed.");
+  }
+  if (!meetsMinimumVersion(createdGLVersion, minimumGLVersion)) {
+    throw std::runtime_error("Required OpenGL version is not supported.");
   }
 
   if (!sys().wglMakeCurrent(deviceContext, renderContext)) {

@@ -11,6 +11,12 @@
 namespace velmora {
 
 int GL3Application::runFrameLoop() {
+  LARGE_INTEGER loopStart = {};
+  sys().QueryPerformanceCounter(&loopStart);
+  frameClockStartCount = frameClockLatestCount = loopStart.QuadPart;
+  latestFrameSeconds = 0.0f;
+  latestElapsedSeconds = 0.0;
+
   if (startFullScreen && !isFullScreen) {
     toggleFullScreen();
   }
@@ -41,7 +47,16 @@ int GL3Application::runFrameLoop() {
       continue;
     }
 
-    const FixedSteps steps = consumeFixedSteps(frameElapsedSeconds(), timeAccumulator);
+    const float elapsed = frameElapsedSeconds();
+    // The frame clock reads the counter value the timer has just taken.
+    const FrameTimerReading reading = latestFrameTimerReading();
+    latestFrameSeconds = static_cast<float>(
+        secondsBetweenCounts(frameClockLatestCount, reading.counter, reading.frequency));
+    latestElapsedSeconds =
+        secondsBetweenCounts(frameClockStartCount, reading.counter, reading.frequency);
+    frameClockLatestCount = reading.counter;
+
+    const FixedSteps steps = consumeFixedSteps(elapsed, timeAccumulator);
     for (std::int32_t step = 0; step < steps.steps; ++step) {
       MouseInput::instance().snapshot();
       KeyboardInput::instance().snapshot();

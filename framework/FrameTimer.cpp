@@ -28,4 +28,11 @@ float frameElapsedSeconds() {
   return advanceFrameTimer(frameTimer, readCounter());
 }
 
+FrameTimerReading latestFrameTimerReading() {
+  FrameTimerReading reading;
+  reading.counter = frameTimer.lastCounterValue;
+  reading.frequency = frameTimer.counterFrequency;
+  return reading;
+}
+
 }  // namespace velmora

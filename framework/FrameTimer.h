@@ -10,8 +10,17 @@ namespace velmora {
 //
 // The frame loop calls it once per active frame, GUI thread only. Applications should not call it:
 // every call ends an interval in the one shared history, so an extra call splits a frame in two and
-// the loop then runs fewer update steps than real time asks for. Time frames with a counter of your
-// own (QueryPerformanceCounter) instead.
+// the loop then runs fewer update steps than real time asks for. Time frames with the application's
+// frame clock instead (GL3Application::frameSeconds and elapsedSeconds).
 float frameElapsedSeconds();
+
+// The counter value the latest frameElapsedSeconds call read, and the counter's ticks per second;
+// both 0 before the first call. It reads the timer's state, not the counter, so the frame loop's
+// clock (GL3Application::frameSeconds, elapsedSeconds) costs no second read per frame.
+struct FrameTimerReading {
+  std::int64_t counter = 0;
+  std::int64_t frequency = 0;
+};
+FrameTimerReading latestFrameTimerReading();
 
 }  // namespace velmora

@@ -11,6 +11,16 @@ void initialiseFrameTimer(FrameTimerState& state, std::int64_t frequency, std::i
   state.secondsPerCount = static_cast<float>(1.0 / static_cast<double>(frequency));
 }
 
+double secondsBetweenCounts(std::int64_t from, std::int64_t to, std::int64_t frequency) {
+  if (frequency <= 0) {
+    return 0.0;
+  }
+  // Wrapping difference: readings far apart stay defined.
+  const auto ticks =
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from));
+  return static_cast<double>(ticks) / static_cast<double>(frequency);
+}
+
 float advanceFrameTimer(FrameTimerState& state, std::int64_t now) {
   const std::int64_t delta = now - state.lastCounterValue;
   state.lastCounterValue = now;

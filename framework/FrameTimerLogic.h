@@ -25,4 +25,9 @@ void initialiseFrameTimer(FrameTimerState& state, std::int64_t frequency, std::i
 // returns the mean of the accepted intervals, in seconds.
 float advanceFrameTimer(FrameTimerState& state, std::int64_t now);
 
+// Seconds from counter reading `from` to `to` of a counter that ticks `frequency` times a second,
+// unsmoothed and in double precision (negative when `to` is the earlier one); 0 while the
+// frequency is unknown (0 or less).
+double secondsBetweenCounts(std::int64_t from, std::int64_t to, std::int64_t frequency);
+
 }  // namespace velmora

@@ -5,7 +5,9 @@
 
 #include <exception>
 
+#include "WindowProcException.h"
 #include "platform/PlatformCalls.h"
+#include "wgl/WGL_EXT_swap_control.h"
 
 namespace velmora {
 
@@ -42,6 +44,26 @@ void GL3Application::onUpdate(float) {}
 
 LRESULT GL3Application::onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return sys().DefWindowProcA(window, message, wParam, lParam);
+}
+
+float GL3Application::frameSeconds() const { return latestFrameSeconds; }
+
+double GL3Application::elapsedSeconds() const { return latestElapsedSeconds; }
+
+bool GL3Application::setSwapInterval(int interval) { return swapIntervalIfOffered(interval); }
+
+bool GL3Application::setWindowTitle(const char* title) {
+  // WM_SETTEXT runs the window procedure inside this call.
+  const BOOL set = sys().SetWindowTextA(window, title);
+  rethrowWindowProcException();
+  return set != FALSE;
+}
+
+void GL3Application::requestClose(int code) {
+  exitCode = code;
+  if (window != nullptr) {
+    sys().PostMessageA(window, WM_CLOSE, 0, 0);
+  }
 }
 
 int GL3Application::run() {

@@ -67,6 +67,34 @@ class GL3Application {
   // Any other exception type runs onShutdown and then leaves run() unchanged, releasing nothing.
   int run();
 
+  // For applications, while run() runs (from onInit on, with the context current).
+
+  // Seconds the latest frame took: the real interval between the frame loop's timer readings for
+  // this frame and the one before (for the first frame: since the loop started), unsmoothed, so
+  // the first frame after the window was inactive includes the pause. The same value in every
+  // onUpdate and the onRender of one frame; 0 before the first frame. Animate with onUpdate's fixed
+  // step; this one is for showing frame times and timing work.
+  float frameSeconds() const;
+  // Seconds from the start of the frame loop to this frame's timer reading, in double precision,
+  // inactive time included. The same value in every onUpdate and the onRender of one frame; 0
+  // before the first frame (in onInit). Neither call reads the counter: both come from the reading
+  // the loop takes for the fixed steps.
+  double elapsedSeconds() const;
+  // Sets the current context's swap interval: 1 makes every SwapBuffers wait for the vertical
+  // retrace, 0 presents at once. Returns the driver's answer, or false, with nothing called or
+  // reported, when the driver offers no wglSwapIntervalEXT (where wglSwapIntervalEXT itself would
+  // report a failed check).
+  bool setSwapInterval(int interval);
+  // Sets the main window's caption; windowTitle is neither changed nor read again. Returns whether
+  // the platform took it. An exception that onWindowMessage throws while the caption message is
+  // handled comes out of this call.
+  bool setWindowTitle(const char* title);
+  // Ends the program with `code`: stores it in exitCode and posts WM_CLOSE to the main window. The
+  // current frame is still rendered and presented; the window closes during the next pass of the
+  // frame loop (onWindowMessage sees WM_CLOSE, whose default destroys the window) and run() returns
+  // `code`. Before the window exists only exitCode is set.
+  void requestClose(int code);
+
   // The framework's own steps of run(), public for tests and tools. Applications call only
   // toggleFullScreen.
   bool createMainWindow();
@@ -84,9 +112,9 @@ class GL3Application {
   void destroyGLContext();
 
   // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
-  // startFullScreen, requestedGLVersion, exitCode. Read at any time: window, deviceContext,
-  // renderContext, clientWidth, clientHeight, isFullScreen, isActive, createdGLVersion. The rest is
-  // the framework's own bookkeeping.
+  // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext. Read at any
+  // time: window, deviceContext, renderContext, clientWidth, clientHeight, isFullScreen, isActive,
+  // createdGLVersion. The rest is the framework's own bookkeeping.
 
   // Caption of the main window, read when the window is created; not owned. Default "".
   const char* windowTitle = "";
@@ -132,6 +160,21 @@ class GL3Application {
   // The index of the version the context was created with (0..6), or 0x10000 while there is none.
   // The driver may hand out a newer version than asked for: glGetString(GL_VERSION) tells.
   std::int32_t createdGLVersion = 0x10000;
+  // The oldest version the application accepts, as a version index 0..6 like requestedGLVersion.
+  // When the ladder's context comes from a lower index, start-up fails with "Required OpenGL
+  // version is not supported.". Default 0 (3.0): whatever the ladder gives.
+  std::int32_t minimumGLVersion = 0;
+  // True: every version of the ladder is asked for as a debug context (the debug flag beside
+  // forward-compatible), whose driver may check calls more closely and report through the debug
+  // output of OpenGL 4.3 and KHR_debug. Default false.
+  bool debugContext = false;
+
+ private:
+  // The frame clock: counter readings at the start of the frame loop and at the latest frame.
+  std::int64_t frameClockStartCount = 0;
+  std::int64_t frameClockLatestCount = 0;
+  float latestFrameSeconds = 0.0f;
+  double latestElapsedSeconds = 0.0;
 };
 
 }  // namespace velmora

@@ -67,6 +67,18 @@ std::int32_t walkContextLadder(std::int32_t requested, Result none, Result* resu
   return anyVersionIndex;
 }
 
+// The flag bit of a debug context, added to every list when the application asks for one.
+inline constexpr std::int32_t contextDebugBit = 0x1;
+
+// Copies `list` (one of contextAttribTable's, each of which has a flags pair) into `out` with
+// `extraFlags` added to its flags value, and returns `out`.
+const std::int32_t* withContextFlags(const std::int32_t* list, std::int32_t extraFlags,
+                                     std::int32_t (&out)[contextAttribListCapacity]);
+
+// Whether a context created from list `created` meets the application's minimum version index:
+// any list at or above it does; no context (anyVersionIndex) never does.
+bool meetsMinimumVersion(std::int32_t created, std::int32_t minimum);
+
 // Pixel-format descriptor flags of the main window: draw to window, OpenGL, double buffer, and
 // desktop composition support from operating-system major version 6 on.
 inline constexpr std::uint32_t mainPixelFormatBaseFlags = 0x25;

@@ -1,5 +1,7 @@
 #include "wgl/WGL_EXT_swap_control.h"
 
+#include <cstdint>
+
 #include "platform/PlatformCalls.h"
 #include "wgl/ProcAddress.h"
 
@@ -27,3 +29,28 @@ extern "C" BOOL WINAPI wglSwapIntervalEXT(int interval) {
   }
   return pfnSwapIntervalEXT(interval);
 }
+
+namespace velmora {
+
+namespace {
+
+// Some drivers answer a name they do not offer with a small value instead of null.
+bool isFailureAddress(PROC address) {
+  const auto value = reinterpret_cast<std::intptr_t>(address);
+  return value == 0 || value == 1 || value == 2 || value == 3 || value == -1;
+}
+
+}  // namespace
+
+bool swapIntervalIfOffered(int interval) {
+  if (pfnSwapIntervalEXT == nullptr) {
+    const PROC address = sys().wglGetProcAddress("wglSwapIntervalEXT");
+    if (isFailureAddress(address)) {
+      return false;
+    }
+    pfnSwapIntervalEXT = procAddressAs<PFNWGLSWAPINTERVALEXTPROC>(address);
+  }
+  return pfnSwapIntervalEXT(interval) != FALSE;
+}
+
+}  // namespace velmora

@@ -14,3 +14,14 @@
 // the driver's default interval stays. Ask hasExtension("WGL_EXT_swap_control") first to avoid
 // the report.
 extern "C" BOOL WINAPI wglSwapIntervalEXT(int interval);
+
+namespace velmora {
+
+// The same call without the check: false, with nothing called or reported, while the driver hands
+// out no address for wglSwapIntervalEXT (a null or one of the failure values 1, 2, 3 and -1); a
+// failed lookup is asked again at the next call. Otherwise the driver's result as a bool. The
+// address found is the one wglSwapIntervalEXT uses from then on. GL3Application::setSwapInterval
+// calls this.
+bool swapIntervalIfOffered(int interval);
+
+}  // namespace velmora

@@ -1,7 +1,9 @@
 // The context version ladder and the main window's pixel-format flags, driven without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -84,6 +86,43 @@ TEST(ContextVersionLogic, CompositionFlagFromMajorVersionSix) {
       {0, 0x25}, {5, 0x25}, {6, 0x8025}, {10, 0x8025}, {0xFFFFFFFF, 0x8025}};
   for (const auto& [major, expected] : flags) {
     EXPECT_EQ(expected, mainPixelFormatFlags(major)) << "major " << major;
+  }
+}
+
+TEST(ContextVersionLogic, DebugFlagJoinsTheFlagsOfEveryList) {
+  for (int index = 0; index < contextVersionCount; ++index) {
+    Pairs expected = pairsOf(contextAttribTable[index]);
+    for (auto& [name, value] : expected) {
+      if (name == 0x2094) {
+        value = 0x2 | 0x1;
+      }
+    }
+    std::int32_t list[contextAttribListCapacity];
+    std::fill(std::begin(list), std::end(list), -1);
+    EXPECT_EQ(list, withContextFlags(contextAttribTable[index], contextDebugBit, list));
+    EXPECT_EQ(expected, pairsOf(list)) << "index " << index;
+    // The table itself stays as it was.
+    EXPECT_EQ(0x2, pairsOf(contextAttribTable[index])[2].second) << "index " << index;
+
+    std::int32_t plain[contextAttribListCapacity];
+    EXPECT_EQ(pairsOf(contextAttribTable[index]),
+              pairsOf(withContextFlags(contextAttribTable[index], 0, plain)))
+        << "index " << index;
+  }
+}
+
+TEST(ContextVersionLogic, MinimumVersionIsMetAtOrAboveIt) {
+  struct Case {
+    std::int32_t created, minimum;
+    bool met;
+  };
+  const Case cases[] = {
+      {3, 0, true},  {0, 0, true},  {3, 3, true},  {3, 4, false}, {6, 6, true},
+      {5, 6, false}, {0, 1, false}, {6, -1, true}, {6, 7, false}, {0x10000, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.met, meetsMinimumVersion(c.created, c.minimum))
+        << "created " << c.created << ", minimum " << c.minimum;
   }
 }
 

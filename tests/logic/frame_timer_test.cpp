@@ -133,5 +133,25 @@ TEST(FrameTimerLogic, SampleThatIsNotANumberIsDiscarded) {
   EXPECT_EQ(0, timer.sampleCount);
 }
 
+TEST(FrameTimerLogic, SecondsBetweenCountsIsThePlainInterval) {
+  struct Case {
+    std::int64_t from, to, frequency;
+    double seconds;
+  };
+  const Case cases[] = {
+      {0, 17, 1000, 0.017},
+      {1000, 1000, 1000, 0.0},
+      {500, 250, 1000, -0.25},
+      {10'000'000, 10'000'000 + 3'579'545 * 3600LL, 3'579'545, 3600.0},  // an hour, to the tick
+      {-5, 5, 10, 1.0},
+      {0, 100, 0, 0.0},  // no frequency yet
+      {0, 100, -1, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(c.seconds, secondsBetweenCounts(c.from, c.to, c.frequency))
+        << c.from << " to " << c.to << " at " << c.frequency;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
