@@ -2,6 +2,7 @@
 // fresh input before each, render once and present.
 #include "FrameLoopLogic.h"
 #include "FrameTimer.h"
+#include "FrameTimerLogic.h"
 #include "GL3Application.h"
 #include "WindowProcException.h"
 #include "input/KeyboardInput.h"

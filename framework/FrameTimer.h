@@ -1,6 +1,8 @@
 // The averaged high-resolution frame timer that drives the fixed update steps.
 #pragma once
 
+#include <cstdint>
+
 namespace velmora {
 
 // Returns, in seconds, the mean of the last (at most 50) accepted intervals between calls, the one

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "GLProcAddressLogic.h"
 #include "platform/PlatformCalls.h"
 #include "wgl/ProcAddress.h"
 
@@ -32,20 +33,10 @@ extern "C" BOOL WINAPI wglSwapIntervalEXT(int interval) {
 
 namespace velmora {
 
-namespace {
-
-// Some drivers answer a name they do not offer with a small value instead of null.
-bool isFailureAddress(PROC address) {
-  const auto value = reinterpret_cast<std::intptr_t>(address);
-  return value == 0 || value == 1 || value == 2 || value == 3 || value == -1;
-}
-
-}  // namespace
-
 bool swapIntervalIfOffered(int interval) {
   if (pfnSwapIntervalEXT == nullptr) {
     const PROC address = sys().wglGetProcAddress("wglSwapIntervalEXT");
-    if (isFailureAddress(address)) {
+    if (isMissingProcAddress(reinterpret_cast<std::intptr_t>(address))) {
       return false;
     }
     pfnSwapIntervalEXT = procAddressAs<PFNWGLSWAPINTERVALEXTPROC>(address);
