@@ -41,8 +41,8 @@ struct MouseSettings {
   bool filteringEnabled = true;
   // How many of the newest raw samples the filter averages, 1 to 10.
   std::int32_t historySize = 10;
-  // The factor by which each older sample weighs less than the one after it, meant to lie from 0
-  // (only the newest sample counts) to 1 (the plain mean of historySize samples).
+  // The factor by which each older sample weighs less than the one after it, from 0 (only the
+  // newest sample counts) to 1 (the plain mean of historySize samples); configure keeps it there.
   float weightModifier = 0.2f;
 };
 
@@ -64,11 +64,11 @@ class MouseInput {
   // seen. Each acquire (window activation) clears both snapshots.
   bool buttonPressed(MouseButton button) const;
 
-  // Changes the four settings; the framework never calls this. historySize is clamped to 1..10;
-  // weightModifier is kept as given. filteringEnabled, historySize and weightModifier act from the
-  // next raw motion on. cursorVisible acts at once while the mouse is released; changed while it is
-  // acquired, it takes effect at the next release, so that the release undoes exactly what its
-  // acquire did and the next acquire follows the new value.
+  // Changes the four settings; the framework never calls this. historySize is clamped to 1..10,
+  // weightModifier to 0..1 (a NaN takes the default 0.2). filteringEnabled, historySize and
+  // weightModifier act from the next raw motion on. cursorVisible acts at once while the mouse is
+  // released; changed while it is acquired, it takes effect at the next release, so that the
+  // release undoes exactly what its acquire did and the next acquire follows the new value.
   void configure(const MouseSettings& settings);
   // The settings as last configured, a cursorVisible change still waiting for release included.
   MouseSettings settings() const;
@@ -88,7 +88,9 @@ class MouseInput {
   // the frame loop before every fixed step, before the keyboard's snapshot.
   void snapshot();
 
-  // Weighted mean of the newest historySize raw samples, (x, y) included; into filteredX/Y.
+  // Weighted mean of the newest historySize raw samples, (x, y) included; into filteredX/Y. Where
+  // the weights make no finite mean (a weightModifier outside 0..1 written into the field), the
+  // newest sample stands for it: finite samples always give a finite result.
   void filterMotion(float x, float y);
   // Mean of (x, y) and the values passed to the previous call; into filteredX/Y.
   void smoothMotion(float x, float y);

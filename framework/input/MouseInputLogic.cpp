@@ -3,6 +3,8 @@
 // object's fields.
 #include "input/MouseInput.h"
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -27,6 +29,25 @@ std::int32_t clampedHistorySize(std::int32_t size) {
   if (size < 1) return 1;
   if (size > MouseInput::kHistoryLength) return MouseInput::kHistoryLength;
   return size;
+}
+
+// A NaN has no place in 0..1: it takes the default rather than an end of the range.
+float clampedWeightModifier(float weight) {
+  if (std::isnan(weight)) return MouseSettings{}.weightModifier;
+  if (weight < 0.0f) return 0.0f;
+  if (weight > 1.0f) return 1.0f;
+  return weight;
+}
+
+// sum / weightSum, or the newest sample where that is no finite number: a weight sum of 0 (a
+// modifier of -1 over an even count) or weights past the float range (a modifier written straight
+// into the field) would otherwise poison every later motion.
+float finiteMean(float sum, float weightSum, float newest) {
+  if (weightSum != 0.0f) {
+    const float mean = sum / weightSum;
+    if (std::isfinite(mean)) return mean;
+  }
+  return newest;
 }
 
 }  // namespace
@@ -54,8 +75,8 @@ void MouseInput::filterMotion(float x, float y) {
     weightSum += weight;
     weight = weight * weightModifier;
   }
-  filteredX = sumX / weightSum;
-  filteredY = sumY / weightSum;
+  filteredX = finiteMean(sumX, weightSum, x);
+  filteredY = finiteMean(sumY, weightSum, y);
 }
 
 void MouseInput::smoothMotion(float x, float y) {
@@ -144,7 +165,7 @@ bool MouseInput::buttonPressed(MouseButton button) const {
 void MouseInput::configure(const MouseSettings& settings) {
   filteringEnabled = settings.filteringEnabled;
   historySize = clampedHistorySize(settings.historySize);
-  weightModifier = settings.weightModifier;
+  weightModifier = clampedWeightModifier(settings.weightModifier);
   // While acquired the cursor may be hidden on the strength of the current value; release must
   // see that same value to show it again, so a change waits for release.
   if (targetWindow == nullptr) {

@@ -1,6 +1,10 @@
 // The mouse's weighted motion filter and two-slot smoothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "input/MouseInput.h"
 
 namespace velmora {
@@ -113,6 +117,50 @@ TEST(MotionFilter, HistorySizeOutsideOneToTenIsKeptInside) {
   none.filterMotion(4.0f, -4.0f);
   EXPECT_EQ(4.0f, none.filteredX);  // as a size of 1: no division by a zero weight sum
   EXPECT_EQ(-4.0f, none.filteredY);
+}
+
+// The fields are public, so an application can write any modifier past configure: finite motion
+// still gives finite deltas, and a sane setting afterwards filters as before.
+TEST(MotionFilter, FiniteMotionGivesFiniteDeltasWhateverTheModifierField) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const float modifiers[] = {-1.0f,     -1e30f,     1e30f,
+                             kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN(),
+                             3.0f,      -0.5f};
+  for (float modifier : modifiers) {
+    for (std::int32_t size = 1; size <= MouseInput::kHistoryLength; ++size) {
+      SCOPED_TRACE(testing::Message() << "modifier " << modifier << ", history " << size);
+      MouseInput mouse;
+      mouse.weightModifier = modifier;
+      mouse.historySize = size;
+      for (std::int32_t motion : {5, 0, -7, 120, 0, 0, 3, -3, 1, 2, 2, 9}) {
+        mouse.applyRawMotion(motion, -motion);
+        ASSERT_TRUE(std::isfinite(mouse.deltaX)) << mouse.deltaX;
+        ASSERT_TRUE(std::isfinite(mouse.deltaY)) << mouse.deltaY;
+      }
+      // Eleven equal samples under the default modifier: filter and smoothing give it back.
+      mouse.weightModifier = 0.2f;
+      for (int i = 0; i <= MouseInput::kHistoryLength; ++i) {
+        mouse.applyRawMotion(4, -4);
+      }
+      EXPECT_FLOAT_EQ(4.0f, mouse.deltaX);
+      EXPECT_FLOAT_EQ(-4.0f, mouse.deltaY);
+    }
+  }
+}
+
+// Weights of 1, -1, 1, -1 sum to 0 over an even count: no mean, so the newest sample stands.
+TEST(MotionFilter, WeightsSummingToZeroGiveTheNewestSample) {
+  MouseInput mouse;
+  mouse.weightModifier = -1.0f;
+  mouse.historySize = 2;
+  mouse.filterMotion(6.0f, -2.0f);
+  EXPECT_EQ(6.0f, mouse.filteredX);
+  EXPECT_EQ(-2.0f, mouse.filteredY);
+  // An odd count sums to 1: the alternating sum itself, 3 - 6 + 0.
+  mouse.historySize = 3;
+  mouse.filterMotion(3.0f, 1.0f);
+  EXPECT_EQ(-3.0f, mouse.filteredX);
+  EXPECT_EQ(3.0f, mouse.filteredY);
 }
 
 TEST(MotionSmoothing, MeanOfThisAndThePreviousValue) {

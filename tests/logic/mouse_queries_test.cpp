@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "input/MouseInput.h"
 
@@ -130,14 +131,36 @@ TEST(MouseSettings, HistorySizeIsClampedToTheStoredPairs) {
   }
 }
 
-TEST(MouseSettings, WeightModifierIsKeptAsGiven) {
-  for (float weight : {0.2f, 0.0f, 1.0f, 0.5f, 3.0f, -0.5f}) {
+TEST(MouseSettings, WeightModifierIsKeptWithinZeroToOne) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float requested;
+    float kept;
+  };
+  const Case cases[] = {
+      {0.2f, 0.2f},
+      {0.0f, 0.0f},
+      {1.0f, 1.0f},
+      {0.5f, 0.5f},
+      {1e-30f, 1e-30f},
+      {0.99999994f, 0.99999994f},
+      {3.0f, 1.0f},
+      {-0.5f, 0.0f},
+      {-1.0f, 0.0f},
+      {1e30f, 1.0f},
+      {-1e30f, 0.0f},
+      {kInfinity, 1.0f},
+      {-kInfinity, 0.0f},
+      // A NaN lies nowhere in the range: the default.
+      {std::numeric_limits<float>::quiet_NaN(), 0.2f},
+  };
+  for (const Case& c : cases) {
     MouseInput mouse;
     MouseSettings settings;
-    settings.weightModifier = weight;
+    settings.weightModifier = c.requested;
     mouse.configure(settings);
-    EXPECT_EQ(weight, mouse.weightModifier);
-    EXPECT_EQ(weight, mouse.settings().weightModifier);
+    EXPECT_EQ(c.kept, mouse.weightModifier) << c.requested;
+    EXPECT_EQ(c.kept, mouse.settings().weightModifier) << c.requested;
   }
 }
 
