@@ -16,6 +16,15 @@ namespace {
 constexpr GLbitfield kClearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 constexpr char kUnhandledExceptionCaption[] = "GL3Application Unhandled Exception";
 
+// What a window procedure held after run's last rethrow point (while the failure box was up, say)
+// ends with the run, on every way out, instead of surfacing in a later framework call.
+struct HeldExceptionDrop {
+  HeldExceptionDrop() = default;
+  HeldExceptionDrop(const HeldExceptionDrop&) = delete;
+  HeldExceptionDrop& operator=(const HeldExceptionDrop&) = delete;
+  ~HeldExceptionDrop() { dropWindowProcException(); }
+};
+
 }  // namespace
 
 GL3Application::GL3Application() : moduleHandle(sys().GetModuleHandleA(nullptr)) {
@@ -67,6 +76,7 @@ void GL3Application::requestClose(int code) {
 }
 
 int GL3Application::run() {
+  const HeldExceptionDrop dropHeldOnExit;
   // GDI+ brackets the whole run; its status is not examined.
   ULONG_PTR token = 0;
   const Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, nothing suppressed

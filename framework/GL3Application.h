@@ -65,6 +65,8 @@ class GL3Application {
   //              box "GL3Application Unhandled Exception" with what() as text, after onShutdown;
   //   0          when the window could not be created (no hook runs, no box is shown).
   // Any other exception type runs onShutdown and then leaves run() unchanged, releasing nothing.
+  // An exception a window procedure still holds when run() ends (one thrown while the box was up)
+  // is dropped with it, on every way out.
   int run();
 
   // For applications, while run() runs (from onInit on, with the context current).

@@ -24,4 +24,6 @@ void rethrowWindowProcException() {
   }
 }
 
+void dropWindowProcException() noexcept { heldException() = nullptr; }
+
 }  // namespace velmora

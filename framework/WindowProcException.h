@@ -13,4 +13,7 @@ void holdWindowProcException(std::exception_ptr exception) noexcept;
 // Rethrows the held exception, if any, and forgets it.
 void rethrowWindowProcException();
 
+// Forgets the held exception, if any, without throwing it.
+void dropWindowProcException() noexcept;
+
 }  // namespace velmora

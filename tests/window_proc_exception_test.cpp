@@ -175,5 +175,40 @@ TEST(WindowProcException, RethrownAfterTheFullScreenSwitch) {
   EXPECT_NO_THROW(rethrowWindowProcException());
 }
 
+HWND windowUnderTheBox = nullptr;
+int boxesShown = 0;
+std::string boxText;
+
+// The failure box's modal loop dispatches the main window's messages; one of them throws.
+int WINAPI boxThatRunsTheWindowProcedure(HWND, LPCSTR text, LPCSTR, UINT) {
+  ++boxesShown;
+  boxText = text;
+  ::SendMessageA(windowUnderTheBox, kThrowingMessage, 0, 0);
+  return IDOK;
+}
+
+TEST(WindowProcException, HeldWhileTheFailureBoxIsUpEndsWithRun) {
+  for (Thrown thrown : {Thrown::kRuntimeError, Thrown::kInt}) {
+    SCOPED_TRACE(static_cast<int>(thrown));
+    TestApplication app;
+    app.throwFrom = Hook::kWindowMessage;
+    app.throwMessage = kThrowingMessage;
+    app.thrown = thrown;
+    app.atInit = [](TestApplication& a) {
+      windowUnderTheBox = a.window;
+      throw std::runtime_error("onInit failed.");
+    };
+    boxesShown = 0;
+    ScopedOverride box(sys().MessageBoxA, &boxThatRunsTheWindowProcedure);
+
+    EXPECT_EQ(1, app.run());
+
+    EXPECT_EQ(1, boxesShown);
+    EXPECT_EQ("onInit failed.", boxText);
+    EXPECT_TRUE(app.sawMessage(kThrowingMessage));
+    EXPECT_NO_THROW(rethrowWindowProcException()) << "a later framework call would rethrow it";
+  }
+}
+
 }  // namespace
 }  // namespace velmora
