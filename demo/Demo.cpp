@@ -40,7 +40,9 @@ void Demo::onInit(int, char**) {
   velmora::rethrowWindowProcException();
 
   if (!textSupportedExtensions()) {
+    // The box's modal loop dispatches the main window's messages.
     sys().MessageBoxA(window, "Extension testing failed!", "textSupportedExtensions()", MB_OK);
+    velmora::rethrowWindowProcException();
   }
 }
 

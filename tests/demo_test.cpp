@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct Script {
   const char* version = nullptr;
   // A name appended to the GL extension string, one that the registry's kept set cannot know.
   bool addUnknownExtension = false;
+  // When set, every box sends this message to its owner, as its modal loop would dispatch one.
+  UINT sendFromBox = 0;
 };
 
 Script& script() {
@@ -96,7 +99,21 @@ BOOL WINAPI recordSetWindowText(HWND window, LPCSTR text) {
 int WINAPI recordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   script().events.push_back("MessageBoxA");
   script().boxes.push_back({owner, text, caption, type, ::IsWindowVisible(owner) != FALSE});
+  if (script().sendFromBox != 0 && owner != nullptr) {
+    ::SendMessageA(owner, script().sendFromBox, 0, 0);
+  }
   return IDOK;
+}
+
+constexpr UINT kThrowingMessage = WM_APP + 0x51;
+constexpr char kWindowProcedureFailure[] = "window procedure failed.";
+
+// The inherited onWindowMessage ends in the default procedure: here it fails on one message.
+LRESULT WINAPI throwingDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kThrowingMessage) {
+    throw std::runtime_error(kWindowProcedureFailure);
+  }
+  return realPlatformCalls().DefWindowProcA(window, message, wParam, lParam);
 }
 
 BOOL WINAPI recordSetWindowPos(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
@@ -286,6 +303,29 @@ TEST_F(DemoRun, FailedSelfTestShowsItsBoxAndTheProgramRunsOn) {
   EXPECT_EQ("textSupportedExtensions()", box.caption);
   EXPECT_EQ(static_cast<UINT>(MB_OK), box.type);
   EXPECT_FALSE(box.ownerVisible);
+}
+
+// An exception held while the self-test's box was up leaves onInit, so the window is never shown.
+TEST_F(DemoRun, ExceptionHeldDuringTheSelfTestBoxNeverShowsTheWindow) {
+  ASSERT_TRUE(velmora::hasExtension("WGL_ARB_create_context"));
+  script().addUnknownExtension = true;
+  script().sendFromBox = kThrowingMessage;
+  script().keySteps = {{}, {VK_ESCAPE}};
+  ScopedOverride<decltype(PlatformCalls::DefWindowProcA)> defaultProcedure{sys().DefWindowProcA,
+                                                                           &throwingDefWindowProc};
+
+  EXPECT_EQ(1, runDemo());
+
+  ASSERT_EQ(2u, script().boxes.size());
+  EXPECT_EQ("Extension testing failed!", script().boxes[0].text);
+  EXPECT_EQ(kWindowProcedureFailure, script().boxes[1].text);
+  EXPECT_EQ("GL3Application Unhandled Exception", script().boxes[1].caption);
+  EXPECT_TRUE(::IsWindow(demo.window));
+  EXPECT_FALSE(::IsWindowVisible(demo.window));
+  EXPECT_TRUE(eventsAmong({"SetWindowPos", "PostMessageA"}).empty());
+  // The failure path leaves the window; it must not outlive its object bound to it.
+  sys().SetWindowLongPtrA(demo.window, GWLP_USERDATA, 0);
+  ::DestroyWindow(demo.window);
 }
 
 TEST_F(DemoRun, SelfTestPassesOnTheRealRegistry) {
