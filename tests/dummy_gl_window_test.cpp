@@ -251,6 +251,91 @@ TEST_F(DummyGLWindowTest, AWindowRefusedForWantOfADeviceContextLeavesNoQuitMessa
   EXPECT_TRUE(ledger.balanced());
 }
 
+// A window of the test's own whose handling of one message asks the thread to quit, as the main
+// window does when it is destroyed: its wParam is the code.
+constexpr UINT kQuitWithCode = WM_APP + 7;
+
+LRESULT CALLBACK quittingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kQuitWithCode) {
+    ::PostQuitMessage(static_cast<int>(wParam));
+    return 0;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND makeQuittingWindow() {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = &quittingWindowProc;
+  windowClass.hInstance = ::GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "DummyGLWindowTestQuittingWindow";
+  ::RegisterClassExA(&windowClass);
+  return ::CreateWindowExA(0, windowClass.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                           nullptr, nullptr, windowClass.hInstance, nullptr);
+}
+
+// What a case does once destroy() has posted the query window's close request, so that it lies
+// behind that request in the queue.
+HWND quittingWindow = nullptr;
+enum class BehindTheClose { kNothing, kQuitRequest, kQuitMessage };
+BehindTheClose behindTheClose = BehindTheClose::kNothing;
+
+BOOL WINAPI postCloseAndMore(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const BOOL posted = realPlatformCalls().PostMessageA(window, message, wParam, lParam);
+  if (message == WM_CLOSE && behindTheClose == BehindTheClose::kQuitRequest) {
+    ::PostMessageA(quittingWindow, kQuitWithCode, 11, 0);
+  } else if (message == WM_CLOSE && behindTheClose == BehindTheClose::kQuitMessage) {
+    ::PostThreadMessageA(::GetCurrentThreadId(), WM_QUIT, 12, 0);
+  }
+  return posted;
+}
+
+// The application asked to quit, before the query or while its pump runs: the query takes only its
+// own quit message and leaves the application's pending, with its code.
+TEST_F(DummyGLWindowTest, LeavesTheApplicationsQuitPendingWithItsCode) {
+  quittingWindow = makeQuittingWindow();
+  ASSERT_NE(nullptr, quittingWindow);
+  const struct {
+    const char* name;
+    void (*beforeCreate)();
+    void (*beforeDestroy)();
+    BehindTheClose behind;
+    WPARAM code;
+  } cases[] = {
+      {"a quit request before the query", [] { ::PostQuitMessage(7); }, [] {},
+       BehindTheClose::kNothing, 7},
+      {"a quit request with code 0", [] { ::PostQuitMessage(0); }, [] {}, BehindTheClose::kNothing,
+       0},
+      {"a quit message before the query",
+       [] { ::PostThreadMessageA(::GetCurrentThreadId(), WM_QUIT, 8, 0); }, [] {},
+       BehindTheClose::kNothing, 8},
+      {"a quit request from a message ahead of the close", [] {},
+       [] { ::PostMessageA(quittingWindow, kQuitWithCode, 9, 0); }, BehindTheClose::kNothing, 9},
+      {"a quit request from a message behind the close", [] {}, [] {}, BehindTheClose::kQuitRequest,
+       11},
+      {"a quit message behind the close", [] {}, [] {}, BehindTheClose::kQuitMessage, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    behindTheClose = c.behind;
+    c.beforeCreate();
+    DummyGLWindow query;
+    ASSERT_TRUE(query.create());
+    c.beforeDestroy();
+    {
+      ScopedOverride postMessage(sys().PostMessageA, &postCloseAndMore);
+      query.destroy();
+    }
+    MSG quit = {};
+    EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(c.code, quit.wParam);
+    EXPECT_FALSE(takeQuitMessage()) << "only the application's quit is left";
+  }
+  behindTheClose = BehindTheClose::kNothing;
+  ::DestroyWindow(quittingWindow);
+  ::UnregisterClassA("DummyGLWindowTestQuittingWindow", ::GetModuleHandleA(nullptr));
+}
+
 HDC WINAPI throwingGetDC(HWND) { throw std::runtime_error("GetDC threw"); }
 
 TEST_F(DummyGLWindowTest, AnExceptionInItsWindowProcedureComesOutOfDestroy) {

@@ -11,6 +11,7 @@
 #include "platform/PlatformCalls.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestApplication.h"
+#include "wgl/DummyGLWindow.h"
 
 namespace velmora {
 namespace {
@@ -141,6 +142,23 @@ TEST_F(FrameLoop, QuitEndsTheLoopWithItsParameterAndLeavesTheRestQueued) {
   EXPECT_FALSE(app.sawMessage(kBehindQuit));
   MSG behind = {};
   EXPECT_TRUE(::PeekMessageA(&behind, app.window, kBehindQuit, kBehindQuit, PM_REMOVE));
+}
+
+// A query window made after the application asked to quit (a first extension query from a hook,
+// say) leaves that request to end the loop with its code.
+TEST_F(FrameLoop, QuitRequestedBeforeAQueryWindowStillEndsTheLoopWithItsCode) {
+  app.closeAfterUpdates = 40;
+  app.exitCodeAtClose = 99;
+  app.atUpdate = [](TestApplication& a) {
+    if (a.count(Hook::kUpdate) == 1) {
+      sys().PostQuitMessage(13);
+      DummyGLWindow query;
+      ASSERT_TRUE(query.create());
+      query.destroy();
+    }
+  };
+  EXPECT_EQ(13, app.run());
+  EXPECT_LE(app.count(Hook::kUpdate), 4) << "the loop ends with the pass that asked";
 }
 
 std::string placementLog;

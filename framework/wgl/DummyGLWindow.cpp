@@ -20,6 +20,21 @@ DummyGLWindow* servedInstance = nullptr;
 // or close its next message box.
 bool creationRefused = false;
 
+// Set once this window's WM_DESTROY has posted the quit message that ends the pump.
+bool ownQuitPosted = false;
+
+// A quit message that is not this window's own (the application's, posted before or during the
+// query) reached the pump or stood in the way of its own: the pump sets it aside, and destroy()
+// posts it again with its code. The platform keeps one quit flag, so the later of two quit
+// requests would overwrite the earlier's code.
+bool applicationQuitHeld = false;
+WPARAM applicationQuitCode = 0;
+
+void setAsideApplicationQuit(WPARAM code) {
+  applicationQuitHeld = true;
+  applicationQuitCode = code;
+}
+
 PIXELFORMATDESCRIPTOR queryPixelFormat() {
   PIXELFORMATDESCRIPTOR descriptor = {};
   descriptor.nSize = sizeof(PIXELFORMATDESCRIPTOR);
@@ -34,7 +49,12 @@ PIXELFORMATDESCRIPTOR queryPixelFormat() {
 
 void postQuitUnlessRefused() {
   if (!creationRefused) {
+    MSG pending = {};
+    while (sys().PeekMessageA(&pending, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+      setAsideApplicationQuit(pending.wParam);
+    }
     sys().PostQuitMessage(0);
+    ownQuitPosted = true;
   }
 }
 
@@ -56,6 +76,7 @@ bool DummyGLWindow::create() {
 
   servedInstance = this;
   creationRefused = false;
+  ownQuitPosted = false;
   window = sys().CreateWindowExA(0, kClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr,
                                  nullptr, windowClass.hInstance, nullptr);
   if (window == nullptr) {
@@ -87,9 +108,26 @@ void DummyGLWindow::destroy() {
     MSG message = {};
     BOOL taken = FALSE;
     // GetMessageA gives -1 when it fails; read as a message, that would spin here for ever.
-    while ((taken = sys().GetMessageA(&message, nullptr, 0, 0)) > 0) {
+    while ((taken = sys().GetMessageA(&message, nullptr, 0, 0)) != 0 || !ownQuitPosted) {
+      if (taken < 0) {
+        break;
+      }
+      if (taken == 0) {
+        // A quit before this window's own is the application's.
+        setAsideApplicationQuit(message.wParam);
+        continue;
+      }
       sys().TranslateMessage(&message);
       sys().DispatchMessageA(&message);
+    }
+    if (taken == 0) {
+      // A quit message posted as a message comes ahead of the own quit, which then still waits;
+      // one posted as a request after the own quit merged with it, and the own quit's code is 0.
+      MSG ownQuit = {};
+      if (sys().PeekMessageA(&ownQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ||
+          message.wParam != 0) {
+        setAsideApplicationQuit(message.wParam);
+      }
     }
     if (taken < 0) {
       // The queue cannot be read: destroy the window directly and drop the quit message that its
@@ -105,6 +143,10 @@ void DummyGLWindow::destroy() {
   sys().UnregisterClassA(kClassName, windowClass.hInstance);
   if (servedInstance == this) {
     servedInstance = nullptr;
+  }
+  if (applicationQuitHeld) {
+    applicationQuitHeld = false;
+    sys().PostQuitMessage(static_cast<int>(applicationQuitCode));
   }
   rethrowWindowProcException();
 }

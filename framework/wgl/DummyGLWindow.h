@@ -15,7 +15,8 @@ class DummyGLWindow {
 
   // Removes whatever create() made and makes the previously current context (or none) current
   // again. Its message pump dispatches every message of the thread, so it ends by rethrowing an
-  // exception that a window procedure held meanwhile.
+  // exception that a window procedure held meanwhile. It takes only its own quit message: one the
+  // application posted before or meanwhile is left pending again, with its code.
   void destroy();
 
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
