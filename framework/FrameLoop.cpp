@@ -1,5 +1,5 @@
-// The frame loop: drain the queue, sleep while inactive, otherwise run the fixed update steps with
-// fresh input before each, render once and present.
+// The frame loop: drain the queue, sleep while inactive or minimised, otherwise run the fixed
+// update steps with fresh input before each, render once and present.
 #include "FrameLoopLogic.h"
 #include "FrameTimer.h"
 #include "FrameTimerLogic.h"
@@ -43,7 +43,9 @@ int GL3Application::runFrameLoop() {
       rethrowWindowProcException();
     }
 
-    if (!isActive) {
+    // A minimised window stays active (its WM_ACTIVATE carries the minimised flag) but shows
+    // nothing: the loop waits as while inactive, until the messages of its restore arrive.
+    if (!isActive || sys().IsIconic(window)) {
       sys().WaitMessage();
       continue;
     }

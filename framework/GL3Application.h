@@ -146,7 +146,8 @@ class GL3Application {
   // True while in full screen.
   bool isFullScreen = false;
   // True while the main window is the active window; the frame loop updates and renders only then
-  // and otherwise sleeps until the next message.
+  // and otherwise sleeps until the next message. A minimised window may stay active: the loop
+  // sleeps while it is minimised too.
   bool isActive = false;
   // True: switch to full screen before the window is first shown. Default false.
   bool startFullScreen = false;

@@ -161,6 +161,95 @@ TEST_F(FrameLoop, QuitRequestedBeforeAQueryWindowStillEndsTheLoopWithItsCode) {
   EXPECT_LE(app.count(Hook::kUpdate), 4) << "the loop ends with the pass that asked";
 }
 
+// The processor time of the whole process so far, user and kernel, in seconds.
+double processorSeconds() {
+  FILETIME creation = {}, exit = {}, kernel = {}, user = {};
+  ::GetProcessTimes(::GetCurrentProcess(), &creation, &exit, &kernel, &user);
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
+
+constexpr UINT_PTR kMeasureTimer = 1;
+constexpr UINT_PTR kWatchdogTimer = 2;
+
+// Minimising the framed window leaves it active (WM_ACTIVATE carries the minimised flag): the loop
+// must still sleep for the second it stays minimised, and pick up again once it is restored.
+TEST_F(FrameLoop, MinimisedWindowSleepsAndResumesWhenRestored) {
+  struct {
+    std::size_t minimisedAt = std::string::npos;  // positions in `sequence`
+    std::size_t restoredAt = std::string::npos;
+    std::string whileMinimised;
+    double processorAtMinimise = 0.0;
+    double processorWhileMinimised = -1.0;
+    ULONGLONG minimisedAtTick = 0;
+    ULONGLONG millisecondsMinimised = 0;
+    bool activeWhileMinimised = false;
+    int rendersAtRestore = 0;
+    bool closed = false;
+    bool watchdogFired = false;
+  } seen;
+  app.atUpdate = [&](TestApplication& a) {
+    sequence += 'U';
+    if (a.count(Hook::kUpdate) == 10) {
+      ::ShowWindow(a.window, SW_MINIMIZE);
+      ASSERT_TRUE(::IsIconic(a.window));
+      seen.minimisedAt = sequence.size();
+      seen.processorAtMinimise = processorSeconds();
+      seen.minimisedAtTick = ::GetTickCount64();
+      ::SetTimer(a.window, kMeasureTimer, 1000, nullptr);
+      // Frames that never resume would otherwise wait for ever.
+      ::SetTimer(a.window, kWatchdogTimer, 60000, nullptr);
+    }
+  };
+  app.atRender = [&](TestApplication& a) {
+    sequence += 'R';
+    if (!seen.closed && seen.restoredAt != std::string::npos &&
+        a.count(Hook::kRender) >= seen.rendersAtRestore + 5) {
+      seen.closed = true;
+      ::PostMessageA(a.window, WM_CLOSE, 0, 0);
+    }
+  };
+  app.atMessage = [&](TestApplication& a, UINT message, WPARAM wParam,
+                      LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_TIMER && wParam == kMeasureTimer) {
+      ::KillTimer(a.window, kMeasureTimer);
+      seen.processorWhileMinimised = processorSeconds() - seen.processorAtMinimise;
+      seen.millisecondsMinimised = ::GetTickCount64() - seen.minimisedAtTick;
+      seen.whileMinimised = sequence.substr(seen.minimisedAt);
+      seen.activeWhileMinimised = a.isActive;
+      ::ShowWindow(a.window, SW_RESTORE);
+      seen.restoredAt = sequence.size();
+      seen.rendersAtRestore = a.count(Hook::kRender);
+      return 0;
+    }
+    if (message == WM_TIMER && wParam == kWatchdogTimer) {
+      seen.watchdogFired = true;
+      ::PostMessageA(a.window, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    return std::nullopt;
+  };
+
+  EXPECT_EQ(0, app.run());
+
+  ASSERT_NE(std::string::npos, seen.restoredAt) << "the second minimised never ended";
+  EXPECT_TRUE(seen.activeWhileMinimised);
+  EXPECT_GE(seen.millisecondsMinimised, 900u);
+  // Only the rest of the pass that minimised it: its remaining steps, one render and one swap.
+  const auto count = [&](char event) {
+    return std::count(seen.whileMinimised.begin(), seen.whileMinimised.end(), event);
+  };
+  EXPECT_LE(count('R'), 1) << seen.whileMinimised.substr(0, 200);
+  EXPECT_LE(count('S'), 1);
+  EXPECT_EQ(0, count('Q')) << "the timer was read while minimised";
+  EXPECT_LT(seen.processorWhileMinimised, 0.1)
+      << "seconds of processor time in " << seen.millisecondsMinimised << " ms minimised";
+  EXPECT_FALSE(seen.watchdogFired) << "frames did not resume after the restore";
+  EXPECT_GE(app.count(Hook::kRender), seen.rendersAtRestore + 5);
+}
+
 std::string placementLog;
 BOOL WINAPI loggingSetWindowPos(HWND window, HWND after, int x, int y, int width, int height,
                                 UINT flags) {

@@ -34,6 +34,7 @@ namespace velmora {
   X(RegisterClassExA) X(UnregisterClassA) X(CreateWindowExA) X(DefWindowProcA) X(DestroyWindow)    \
   X(ShowWindow) X(UpdateWindow) X(MoveWindow) X(SetWindowPos) X(GetWindowRect) X(GetClientRect)    \
   X(AdjustWindowRectEx) X(SetRect) X(GetSystemMetrics) X(GetWindowLongA) X(SetWindowLongA)         \
+  X(IsIconic)                                                                                      \
   VELMORA_WINDOW_LONG_PTR_CALLS(X)                                                                 \
   X(SetWindowTextA) X(LoadIconA) X(LoadCursorA) X(MessageBoxA) X(GetDC) X(ReleaseDC)               \
   /* USER32: messages and input */                                                                 \
