@@ -43,6 +43,13 @@ void GL3Application::toggleFullScreen() {
     sys().SetWindowPos(window, HWND_NOTOPMOST, savedWindowRect.left, savedWindowRect.top,
                        clientWidth, clientHeight, SWP_SHOWWINDOW);
     rethrowWindowProcException();
+    // A window already on the saved rectangle is neither moved nor sized, so no WM_SIZE replaces
+    // the outer size set above: the client rectangle has the last word.
+    RECT client = {};
+    if (sys().GetClientRect(window, &client)) {
+      clientWidth = client.right - client.left;
+      clientHeight = client.bottom - client.top;
+    }
   }
 }
 

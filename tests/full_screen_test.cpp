@@ -143,6 +143,20 @@ TEST_F(FullScreen, LeavingInPlaceStillRestoresTheFrame) {
   EXPECT_EQ(540, client.bottom - client.top);
 }
 
+// The same case: with no WM_SIZE on leaving, the client size must still follow the frame.
+TEST_F(FullScreen, LeavingInPlaceStillUpdatesTheClientSize) {
+  app.toggleFullScreen();
+  const RECT saved = app.savedWindowRect;
+  ::SetWindowPos(app.window, nullptr, saved.left, saved.top, saved.right - saved.left,
+                 saved.bottom - saved.top, SWP_NOZORDER);
+  app.toggleFullScreen();
+  expectFramed();
+  RECT client = {};
+  ::GetClientRect(app.window, &client);
+  EXPECT_EQ(client.right - client.left, app.clientWidth);
+  EXPECT_EQ(client.bottom - client.top, app.clientHeight);
+}
+
 TEST_F(FullScreen, DeactivationMinimisesButKeepsTheMode) {
   app.toggleFullScreen();
   ::SendMessageA(app.window, WM_ACTIVATE, WA_ACTIVE, 0);
