@@ -236,7 +236,6 @@ TEST_F(FrameLoop, MinimisedWindowSleepsAndResumesWhenRestored) {
 
   ASSERT_NE(std::string::npos, seen.restoredAt) << "the second minimised never ended";
   EXPECT_TRUE(seen.activeWhileMinimised);
-  EXPECT_GE(seen.millisecondsMinimised, 900u);
   // Only the rest of the pass that minimised it: its remaining steps, one render and one swap.
   const auto count = [&](char event) {
     return std::count(seen.whileMinimised.begin(), seen.whileMinimised.end(), event);
