@@ -144,9 +144,15 @@ velmora_start_wine() {
   # for a manager's answer each time it is hidden or destroyed). On a user's desktop the manager
   # manages them as usual. This first program also brings up Wine's own service processes, which
   # inherit its output: started now, no test's output stays open behind them.
+  # A script that starts a manager on its own display (VELMORA_WM_PID) wants the windows managed.
   local managed=Y
-  [ -n "${VELMORA_XVFB_PID:-}" ] && managed=N
+  [ -n "${VELMORA_XVFB_PID:-}" ] && [ -z "${VELMORA_WM_PID:-}" ] && managed=N
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1 </dev/null ||
+    velmora_die "wine cannot start programs in $WINEPREFIX"
+  # Under a window manager Wine's default (Y) deactivates a window on any loss of X focus and
+  # activates it again only when it is clicked: a demo whose focus went to another window would stop
+  # drawing and no longer see Escape. With N, Wine follows the X focus both ways.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1 </dev/null ||
     velmora_die "wine cannot start programs in $WINEPREFIX"
 }
 
