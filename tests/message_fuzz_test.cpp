@@ -305,6 +305,8 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   PlatformCallTrace trace({}, false);
 
   TestApplication app;
+  // A million messages take a minute or more under load; the test program's own limit is 300 s.
+  app.runTimeLimitSeconds = 270;
   Fuzzer fuzzer(app, trace);
   app.atRender = [&fuzzer](TestApplication&) { fuzzer.frame(); };
   app.atMessage = [&fuzzer](TestApplication&, UINT message, WPARAM wParam, LPARAM lParam) {

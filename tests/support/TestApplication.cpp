@@ -1,6 +1,9 @@
 #include "support/TestApplication.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "WindowProcException.h"
@@ -9,6 +12,7 @@
 namespace velmora {
 
 TestApplication::~TestApplication() {
+  stopWatchdog();
   // A failed run leaves the context, the window and the class for the process to clean up.
   if (deviceContext != nullptr) {
     destroyGLContext();
@@ -40,6 +44,7 @@ bool TestApplication::sawMessage(UINT message, std::optional<WPARAM> wParam) con
 }
 
 void TestApplication::onInit(int argc, char** argv) {
+  startWatchdog();
   hooks.push_back(Hook::kInit);
   initArgc = argc;
   initArgv = argv;
@@ -62,6 +67,7 @@ void TestApplication::onRender() {
 }
 
 void TestApplication::onShutdown() {
+  stopWatchdog();
   hooks.push_back(Hook::kShutdown);
   if (atShutdown) {
     atShutdown(*this);
@@ -111,6 +117,39 @@ void TestApplication::throwIfAsked(Hook hook, UINT message) {
     throw kThrownInt;
   }
   throw std::runtime_error(kThrownText);
+}
+
+void TestApplication::startWatchdog() {
+  stopWatchdog();
+  overran_ = false;
+  watchdogStop_ = false;
+  const DWORD loopThread = ::GetCurrentThreadId();
+  const auto limit = std::chrono::duration<double>(runTimeLimitSeconds);
+  watchdog_ = std::thread([this, loopThread, limit] {
+    std::unique_lock<std::mutex> lock(watchdogMutex_);
+    if (!watchdogWake_.wait_for(lock, limit, [this] { return watchdogStop_; })) {
+      overran_ = true;
+      // A thread message wakes WaitMessage and ends the loop like any quit.
+      ::PostThreadMessageA(loopThread, WM_QUIT, kOverrunExitCode, 0);
+    }
+  });
+}
+
+void TestApplication::stopWatchdog() {
+  if (!watchdog_.joinable()) {
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(watchdogMutex_);
+    watchdogStop_ = true;
+  }
+  watchdogWake_.notify_all();
+  watchdog_.join();
+  if (overran_) {
+    ADD_FAILURE() << "the run had not ended " << runTimeLimitSeconds
+                  << " s after onInit: " << count(Hook::kUpdate) << " updates, "
+                  << count(Hook::kRender) << " renders, active " << (isActive ? "yes" : "no");
+  }
 }
 
 void TestApplication::postClose() {

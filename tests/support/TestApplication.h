@@ -12,9 +12,12 @@
 
 #include <windows.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "GL3Application.h"
@@ -63,6 +66,14 @@ class TestApplication : public GL3Application {
                                        LPARAM lParam)>
       atMessage;
 
+  // A run still going this long after onInit is ended with a quit message (kOverrunExitCode) and
+  // reported as a test failure, so a loop that never steps or never waits fails at once with what
+  // it did, not at the test program's time limit.
+  double runTimeLimitSeconds = 60.0;
+  static constexpr int kOverrunExitCode = 0x7E57;
+  // Whether the time limit ended the latest run.
+  bool overran() const { return overran_; }
+
   // How many times a hook ran.
   int count(Hook hook) const;
   // Whether onWindowMessage saw the message (with this wParam, when given).
@@ -77,6 +88,14 @@ class TestApplication : public GL3Application {
  private:
   void throwIfAsked(Hook hook, UINT message = 0);
   void postClose();
+  void startWatchdog();
+  void stopWatchdog();
+
+  std::thread watchdog_;
+  std::mutex watchdogMutex_;
+  std::condition_variable watchdogWake_;
+  bool watchdogStop_ = false;
+  bool overran_ = false;
 };
 
 }  // namespace velmora
