@@ -60,8 +60,7 @@ TEST(FrameLoopPace, UpdateStepsKeepComingOverRealTime) {
   ScopedMessageBoxRecorder boxes;
   TestApplication app;
   app.closeAfterUpdates = 60;
-  // One second's steps; a loop under load still has many times that.
-  app.runTimeLimitSeconds = 60;
+  // One second's steps; the time limit gives a loop under load many times that.
   EXPECT_EQ(0, app.run());
   EXPECT_FALSE(app.overran()) << "no 60 update steps in " << app.runTimeLimitSeconds
                               << " s of frames: the timer measured no time";

@@ -61,6 +61,8 @@ class FrameLoop : public testing::Test {
 TEST_F(FrameLoop, SnapshotsPrecedeEveryStepAndEveryRenderIsPresented) {
   app.closeAfterUpdates = 12;
   EXPECT_EQ(0, app.run());
+  // An overrun leaves a sequence too long to match.
+  ASSERT_FALSE(app.overran());
   EXPECT_TRUE(boxes.calls().empty());
   // Each pass: one timer read, then per step mouse (three buttons) and keyboard, then the update;
   // then one render and one swap.

@@ -69,7 +69,7 @@ class TestApplication : public GL3Application {
   // A run still going this long after onInit is ended with a quit message (kOverrunExitCode) and
   // reported as a test failure, so a loop that never steps or never waits fails at once with what
   // it did, not at the test program's time limit.
-  double runTimeLimitSeconds = 60.0;
+  double runTimeLimitSeconds = 30.0;
   static constexpr int kOverrunExitCode = 0x7E57;
   // Whether the time limit ended the latest run.
   bool overran() const { return overran_; }
