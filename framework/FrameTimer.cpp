@@ -21,7 +21,11 @@ std::int64_t readCounter() {
 float frameElapsedSeconds() {
   if (!frameTimer.timerInitialised) {
     LARGE_INTEGER frequency = {};
-    sys().QueryPerformanceFrequency(&frequency);
+    // Without a frequency the timer stays uninitialised, measures nothing and asks again next call.
+    if (!sys().QueryPerformanceFrequency(&frequency) ||
+        !isUsableCounterFrequency(frequency.QuadPart)) {
+      return frameTimer.averageSeconds;
+    }
     const std::int64_t counter = readCounter();
     initialiseFrameTimer(frameTimer, frequency.QuadPart, counter);
   }

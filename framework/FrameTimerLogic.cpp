@@ -4,6 +4,8 @@
 
 namespace velmora {
 
+bool isUsableCounterFrequency(std::int64_t frequency) { return frequency > 0; }
+
 void initialiseFrameTimer(FrameTimerState& state, std::int64_t frequency, std::int64_t counter) {
   state.timerInitialised = true;
   state.counterFrequency = frequency;

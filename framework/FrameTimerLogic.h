@@ -18,6 +18,10 @@ struct FrameTimerState {
   float averageSeconds = 0.0f;
 };
 
+// Whether a reported counter frequency can time anything: a refused read leaves 0, and 1 / 0 would
+// make every sample infinite, so that the timer returned 0 for good.
+bool isUsableCounterFrequency(std::int64_t frequency);
+
 // Records the counter's frequency and first reading; the timer's first call does this once.
 void initialiseFrameTimer(FrameTimerState& state, std::int64_t frequency, std::int64_t counter);
 

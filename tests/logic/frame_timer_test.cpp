@@ -1,6 +1,7 @@
 // The frame timer's averaging and outlier rule, driven with counter values.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -121,6 +122,17 @@ TEST(FrameTimerLogic, LastingJumpOfOneSecondOrMoreKeepsTheOldMean) {
     EXPECT_EQ(before, advanceBy(timer, 1100));
   }
   EXPECT_EQ(31, timer.sampleCount);
+}
+
+TEST(FrameTimerLogic, OnlyAPositiveFrequencyTimes) {
+  const struct {
+    std::int64_t frequency;
+    bool usable;
+  } cases[] = {{0, false},   {-1, false},        {INT64_MIN, false}, {1, true},
+               {1000, true}, {10'000'000, true}, {INT64_MAX, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.usable, isUsableCounterFrequency(c.frequency)) << c.frequency;
+  }
 }
 
 TEST(FrameTimerLogic, SampleThatIsNotANumberIsDiscarded) {
