@@ -44,7 +44,7 @@ TEST(SetSwapInterval, FalseWithoutAReportUntilTheDriverOffersTheFunction) {
     EXPECT_EQ(2, probe.lookups("wglSwapIntervalEXT"));  // asked again every time
     EXPECT_TRUE(assertions.reports().empty());
 
-    // Once offered it is found, kept, and serves the specified entry point too.
+    // Once offered it is found, kept, and serves wglSwapIntervalEXT too.
     probe.hide(nullptr);
     EXPECT_TRUE(app.setSwapInterval(1));
     EXPECT_TRUE(app.setSwapInterval(0));
