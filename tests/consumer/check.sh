@@ -46,7 +46,8 @@ run() {
   local program code
   for program in first_window gl_window; do
     code=0
-    timeout 60 wine "$work/$name/$program.exe" || code=$?
+    # Through the launcher, which passes on the program's own exit code; the test's timeout bounds it.
+    "$source/scripts/wine-run" wine "$work/$name/$program.exe" || code=$?
     echo "$name: $program.exe exited with $code"
     [ "$code" -eq 0 ] || fail "$name: $program.exe exited with $code"
   done

@@ -9,31 +9,36 @@ windowed=$(e2e_geometry "$window")
 read -r screen_w screen_h < <(e2e_screen_size)
 full="0 0 $screen_w $screen_h"
 
-# Enough steps for a wrong toggle to have happened and shown.
-settle() { sleep 0.5; }
+# Enough steps for a wrong toggle to have happened, and frames for it to have shown.
+settle() {
+  sleep 0.5
+  e2e_wait_frames 3
+}
 
 e2e_hold_key Return
 settle
 e2e_expect_geometry "$title" "$windowed"
 
 xdotool keydown Return
-sleep 0.15
+e2e_steps_see_keys
 xdotool keydown Alt_L
-sleep 0.3
+e2e_steps_see_keys
 xdotool keyup Alt_L keyup Return
 settle
 e2e_expect_geometry "$title" "$windowed"
 
 # Alt stays down across both presses of Enter; each press is held for many steps.
 xdotool keydown Alt_L
-sleep 0.15
+e2e_steps_see_keys
 xdotool keydown Return
-sleep 0.4
+e2e_steps_see_keys
+e2e_steps_see_keys
 xdotool keyup Return
 settle
 e2e_expect_geometry "$title" "$full"
 xdotool keydown Return
-sleep 0.4
+e2e_steps_see_keys
+e2e_steps_see_keys
 xdotool keyup Return
 settle
 e2e_expect_geometry "$title" "$windowed"

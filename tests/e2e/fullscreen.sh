@@ -3,11 +3,9 @@
 # too.
 source "$(dirname "$0")/lib.sh"
 
-# Holds Alt ($1) and presses Enter for several fixed steps.
+# Holds Alt ($1) and Enter until the demo's steps have seen them.
 alt_enter() {
-  xdotool keydown "$1" keydown Return
-  sleep 0.15
-  xdotool keyup Return keyup "$1"
+  e2e_hold_key "$1" Return
 }
 
 e2e_start_demo
@@ -20,7 +18,8 @@ full="0 0 $screen_w $screen_h"
 for alt in Alt_L Alt_R; do
   alt_enter "$alt"
   e2e_expect_geometry "$title" "$full"
-  sleep 0.3
+  # Frames drawn at the new size.
+  e2e_wait_frames 3
   shot=$(e2e_screenshot "$alt")
   for point in "0 0" "$((screen_w - 1)) 0" "0 $((screen_h - 1))" \
     "$((screen_w - 1)) $((screen_h - 1))"; do

@@ -1,13 +1,24 @@
 # Plumbing of the end-to-end tests: start the demo under Wine on the test display, find its windows,
-# read their places and pixels, hold keys, and collect the exit code. Sourced by every test with the
-# demo executable as its first argument. Every wait is bounded, and the demo this script started is
-# ended when the script exits, by its own process id.
+# read their places and pixels, hold keys for counted frames, and collect the exit code. Sourced by
+# every test with the demo executable as its first argument. Every wait is for an event, bounded by a
+# limit generous on a loaded machine; when the script exits, every key and button it may have
+# pressed is released and the demo it started is ended, by its own process id.
 set -euo pipefail
 
 E2E_DEMO=${1:?usage: $0 path/to/Demo.exe}
 E2E_NAME=$(basename "$0" .sh)
 E2E_PID=""
 E2E_STATUS=""
+# Wine's loader (the toolchain's emulator) and the launcher that passes on the demo's exit code.
+E2E_LOADER=${E2E_LOADER:-wine}
+E2E_WINE_RUN=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/wine-run
+# The demo's standard error with Wine's trace of its WGL calls: one wglSwapBuffers line a frame.
+E2E_TRACE="$PWD/$E2E_NAME-wgl.log"
+# Limits, in seconds, for what a loaded machine may take: Wine starting the demo and showing a
+# window, a change the demo makes, and the demo ending.
+E2E_WINDOW_SECONDS=90
+E2E_CHANGE_SECONDS=30
+E2E_EXIT_SECONDS=60
 
 [ -n "${DISPLAY:-}" ] || { echo "error: no DISPLAY: run through scripts/test" >&2; exit 1; }
 [ -n "${WINEPREFIX:-}" ] || { echo "error: no WINEPREFIX: run through scripts/test" >&2; exit 1; }
@@ -22,28 +33,95 @@ e2e_fail() {
   exit 1
 }
 
+# The process ids of the demos running in this test's Wine prefix: Wine's loader becomes the
+# Windows process, named after its image. The prefix belongs to this run, whose end-to-end tests run
+# one at a time, so any such demo is this test's or a previous one's.
+e2e_demo_pids() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    [ "$(cat "$dir/comm" 2>/dev/null)" = Demo.exe ] || continue
+    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${dir#/proc/}"
+  done
+}
+
+e2e_release_input() {
+  xdotool keyup Alt_L keyup Alt_R keyup Return keyup Escape keyup Control_L keyup Shift_L \
+    mouseup 1 mouseup 2 mouseup 3 >/dev/null 2>&1 || true
+}
+
 e2e_cleanup() {
+  e2e_release_input
+  local pid
   if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
-    echo "note: the demo (process $E2E_PID) was still running; ending it" >&2
+    for pid in $(e2e_demo_pids); do
+      echo "note: the demo (process $pid) was still running; ending it" >&2
+      kill "$pid" 2>/dev/null || true
+    done
     kill "$E2E_PID" 2>/dev/null || true
     wait "$E2E_PID" 2>/dev/null || true
   fi
 }
 trap e2e_cleanup EXIT
 
-# Starts the demo in the background; arguments are extra environment settings (NAME=value). The
-# pointer goes to a corner first, away from the window.
+# A demo of a previous test may still be on its way out (Wine ends the host process a while after
+# the Windows one): its window must not be taken for this test's.
+e2e_wait_previous_demos() {
+  local deadline=$((SECONDS + E2E_EXIT_SECONDS)) pid
+  while [ -n "$(e2e_demo_pids)" ] ||
+    xdotool search --onlyvisible --name "Framework Demo\$" >/dev/null 2>&1; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      for pid in $(e2e_demo_pids); do
+        echo "note: a previous demo (process $pid) is still running; ending it" >&2
+        kill -9 "$pid" 2>/dev/null || true
+      done
+      deadline=$((SECONDS + E2E_EXIT_SECONDS))
+    fi
+    sleep 0.1
+  done
+}
+
+# Starts the demo in the background; arguments are extra environment settings (NAME=value). Keys
+# and buttons start up, and the pointer goes to a corner, away from the window.
 e2e_start_demo() {
+  e2e_release_input
+  e2e_wait_previous_demos
   xdotool mousemove 10 10
-  env "$@" wine "$E2E_PROGRAM" >/dev/null 2>&1 </dev/null &
+  env "$@" WINEDEBUG=-all,trace+wgl "$E2E_WINE_RUN" "$E2E_LOADER" "$E2E_PROGRAM" \
+    >/dev/null 2>"$E2E_TRACE" </dev/null &
   E2E_PID=$!
 }
 
-# Prints the id of the visible window named exactly $1, waiting up to $2 tenths of a second
-# (default 150). Fails when the demo ends first or the time is up.
+# The number of frames the demo has presented so far.
+e2e_frames() {
+  grep -c wglSwapBuffers "$E2E_TRACE" 2>/dev/null || true
+}
+
+# Waits until the demo has presented $1 more frames (default 2); a frame that began before the call
+# may be among them. Returns early when the demo ends, and fails when it presents none for a while.
+e2e_wait_frames() {
+  local wanted=$(($(e2e_frames) + ${1:-2})) last seen deadline
+  last=$(e2e_frames)
+  deadline=$((SECONDS + E2E_CHANGE_SECONDS))
+  while :; do
+    seen=$(e2e_frames)
+    [ "$seen" -ge "$wanted" ] && return 0
+    kill -0 "$E2E_PID" 2>/dev/null || return 0
+    if [ "$seen" -ne "$last" ]; then
+      last=$seen
+      deadline=$((SECONDS + E2E_CHANGE_SECONDS))
+    fi
+    [ "$SECONDS" -lt "$deadline" ] ||
+      e2e_fail "the demo presented no frame in $E2E_CHANGE_SECONDS s"
+    sleep 0.02
+  done
+}
+
+# Prints the id of the visible window named exactly $1, waiting for it to show. Fails when the demo
+# ends first or the time is up.
 e2e_wait_window() {
-  local name=$1 tries=${2:-150} window
-  while [ "$tries" -gt 0 ]; do
+  local name=$1 deadline=$((SECONDS + E2E_WINDOW_SECONDS)) window
+  while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$window" ]; then
       echo "$window"
@@ -51,10 +129,9 @@ e2e_wait_window() {
     fi
     kill -0 "$E2E_PID" 2>/dev/null ||
       e2e_fail "the demo ended before a window named \"$name\" showed"
-    tries=$((tries - 1))
     sleep 0.1
   done
-  e2e_fail "no visible window named \"$name\" within the time allowed"
+  e2e_fail "no visible window named \"$name\" within $E2E_WINDOW_SECONDS s"
 }
 
 # Prints "x y width height" of an X window, its position in root coordinates.
@@ -67,18 +144,17 @@ e2e_geometry() {
     END { print x, y, w, h }'
 }
 
-# Waits up to 3 s for the visible window named $1 to stand at "x y width height" $2; fails with
-# what it saw otherwise. Windows may be re-created on a change of style, so the window is looked up
-# afresh each time.
+# Waits for the visible window named $1 to stand at "x y width height" $2; fails with what it saw
+# when it does not within the limit. Windows may be re-created on a change of style, so the window is
+# looked up afresh each time.
 e2e_expect_geometry() {
-  local name=$1 expected=$2 tries=30 window seen=""
-  while [ "$tries" -gt 0 ]; do
+  local name=$1 expected=$2 deadline=$((SECONDS + E2E_CHANGE_SECONDS)) window seen=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$window" ]; then
       seen=$(e2e_geometry "$window")
       [ "$seen" = "$expected" ] && return 0
     fi
-    tries=$((tries - 1))
     sleep 0.1
   done
   e2e_fail "window \"$name\": expected x y width height $expected, saw ${seen:-no window}"
@@ -126,21 +202,34 @@ e2e_expect_pixel() {
   fi
 }
 
-# Keys are held for several fixed steps: a tap shorter than one step can fall between two keyboard
-# snapshots and be seen by no step.
-e2e_hold_key() {
-  xdotool keydown "$1"
+# Lets the demo's update steps see the keys as they are now: time for several fixed steps to fall
+# due, then two frames presented, the second begun after that time. A press shorter than one step
+# could fall between two keyboard snapshots, and a loaded machine stretches a frame far beyond a
+# step.
+e2e_steps_see_keys() {
   sleep 0.15
-  xdotool keyup "$1"
+  e2e_wait_frames 2
 }
 
-# Waits up to $1 tenths of a second (default 100) for the demo to end and sets E2E_STATUS to its
-# exit code; fails if it is still running then.
+# Holds the keys named (xdotool names) until the demo's steps have seen them down.
+e2e_hold_key() {
+  local key down=() up=()
+  for key in "$@"; do
+    down+=(keydown "$key")
+    up=(keyup "$key" "${up[@]}")
+  done
+  xdotool "${down[@]}"
+  e2e_steps_see_keys
+  xdotool "${up[@]}"
+}
+
+# Waits for the demo to end and sets E2E_STATUS to its exit code; fails if it is still running when
+# the time is up.
 e2e_wait_exit() {
-  local tries=${1:-100}
+  local deadline=$((SECONDS + E2E_EXIT_SECONDS))
   while kill -0 "$E2E_PID" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || e2e_fail "the demo did not end within the time allowed"
+    [ "$SECONDS" -lt "$deadline" ] ||
+      e2e_fail "the demo did not end within $E2E_EXIT_SECONDS s"
     sleep 0.1
   done
   E2E_STATUS=0

@@ -25,7 +25,7 @@ if [ "$x" -ge "$left" ] || [ "$y" -ge "$top" ] || [ $((x + w - 1)) -le "$right" 
 fi
 
 # A few frames after showing; then the client area, and only it, has the clear colour.
-sleep 0.3
+e2e_wait_frames 3
 shot=$(e2e_screenshot)
 for corner in "$left $top" "$right $top" "$left $bottom" "$right $bottom" \
   "$((left + client_w / 2)) $((top + client_h / 2))"; do
