@@ -154,10 +154,22 @@ velmora_start_wine() {
   # drawing and no longer see Escape. With N, Wine follows the X focus both ways.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1 </dev/null ||
     velmora_die "wine cannot start programs in $WINEPREFIX"
+  # Wine's desktop process ends as soon as no other program is attached to the desktop, and the next
+  # program that opens a window starts it again: between every two tests, a start-up that a loaded
+  # machine stretches and that the next test's first window races with. A program without windows
+  # that waits, attached, until its input closes keeps the desktop up while the prefix is in use.
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo" || velmora_die "cannot make a pipe at $fifo"
+  wine cmd.exe /c pause <"$fifo" >/dev/null 2>&1 &
+  exec {VELMORA_DESKTOP_KEEPER}>"$fifo"
+  rm -f "$fifo"
 }
 
 # Ends the server of the current prefix and waits for it, before another prefix takes over.
 velmora_stop_wine() {
+  [ -n "${VELMORA_DESKTOP_KEEPER:-}" ] && exec {VELMORA_DESKTOP_KEEPER}>&-
+  VELMORA_DESKTOP_KEEPER=""
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }

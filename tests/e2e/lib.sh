@@ -33,6 +33,16 @@ e2e_fail() {
   exit 1
 }
 
+# Fails, with the demo's exit code and the end of its standard error, when it ended too early.
+e2e_fail_ended() {
+  local status=0
+  wait "$E2E_PID" || status=$?
+  E2E_PID=""
+  echo "the demo's standard error ended with:" >&2
+  grep -v wglSwapBuffers "$E2E_TRACE" | tail -n 20 >&2 || true
+  e2e_fail "the demo ended with exit code $status $1"
+}
+
 # The process ids of the demos running in this test's Wine prefix: Wine's loader becomes the
 # Windows process, named after its image. The prefix belongs to this run, whose end-to-end tests run
 # one at a time, so any such demo is this test's or a previous one's.
@@ -40,7 +50,7 @@ e2e_demo_pids() {
   local dir
   for dir in /proc/[0-9]*; do
     [ "$(cat "$dir/comm" 2>/dev/null)" = Demo.exe ] || continue
-    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     echo "${dir#/proc/}"
   done
 }
@@ -127,8 +137,7 @@ e2e_wait_window() {
       echo "$window"
       return 0
     fi
-    kill -0 "$E2E_PID" 2>/dev/null ||
-      e2e_fail "the demo ended before a window named \"$name\" showed"
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail_ended "before a window named \"$name\" showed"
     sleep 0.1
   done
   e2e_fail "no visible window named \"$name\" within $E2E_WINDOW_SECONDS s"

@@ -9,7 +9,7 @@ if xdotool search --onlyvisible --name "Framework Demo\$" >/dev/null 2>&1; then
 fi
 # The box is modal: the demo waits on it.
 sleep 0.5
-kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the demo ended while its message box was up"
+kill -0 "$E2E_PID" 2>/dev/null || e2e_fail_ended "while its message box was up"
 shot=$(e2e_screenshot)
 
 # It has the keyboard focus, as a newly shown modal box does.
