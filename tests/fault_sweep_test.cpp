@@ -39,7 +39,8 @@ constexpr char kCaption[] = "GL3Application Unhandled Exception";
 constexpr char kPointOption[] = "--sweep-point=";
 constexpr char kReportOption[] = "--sweep-report=";
 constexpr char kTraceOption[] = "--sweep-trace";
-constexpr DWORD kRunTimeLimitMs = 10000;
+// A run takes a second or two; the limit only catches one that hangs, on a machine however loaded.
+constexpr DWORD kRunTimeLimitMs = 120000;
 
 // Where in the run a call was made. The ladder's rungs follow kLadder: kLadder + attempt number.
 enum Phase : int {
