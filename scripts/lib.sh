@@ -12,7 +12,7 @@ VELMORA_PACKAGES=(
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1 libgl1-mesa-dri libglx-mesa0
   xvfb xfonts-base xdotool x11-utils imagemagick
   googletest python3-glad
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
 )
 
 velmora_die() {

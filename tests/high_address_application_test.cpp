@@ -19,7 +19,8 @@ constexpr std::uint64_t k4GB = 0x100000000ull;
 void* highMemory(SIZE_T size) {
   void* top =
       ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN, PAGE_READWRITE);
-  if (top != nullptr && reinterpret_cast<std::uintptr_t>(top) >= k4GB) {
+  // Widened first: in a 32-bit build the comparison is false by type, which clang warns about.
+  if (top != nullptr && std::uint64_t{reinterpret_cast<std::uintptr_t>(top)} >= k4GB) {
     return top;
   }
   if (top != nullptr) {

@@ -27,6 +27,21 @@ namespace velmora {
 #define VELMORA_WINDOW_LONG_PTR_CALLS(X)
 #endif
 
+// GetVersionExA is deprecated in the Windows SDK from 8.1 on, but it is the call start-up makes:
+// its row alone is exempt from the deprecation warning, which Visual Studio and clang would raise
+// wherever the table is defined.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define VELMORA_DEPRECATED_ROW(row) \
+  __pragma(warning(push)) __pragma(warning(disable : 4996)) row __pragma(warning(pop))
+#elif defined(__clang__)
+#define VELMORA_DEPRECATED_ROW(row)                                     \
+  _Pragma("clang diagnostic push")                                      \
+      _Pragma("clang diagnostic ignored \"-Wdeprecated-declarations\"") \
+          row _Pragma("clang diagnostic pop")
+#else
+#define VELMORA_DEPRECATED_ROW(row) row
+#endif
+
 // X(name) for every row, grouped by the library that provides it.
 // clang-format off
 #define VELMORA_PLATFORM_CALLS(X)                                                                  \
@@ -44,8 +59,8 @@ namespace velmora {
   /* GDI32 */                                                                                      \
   X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers)                                            \
   /* KERNEL32 */                                                                                   \
-  X(QueryPerformanceFrequency) X(QueryPerformanceCounter) X(GetVersionExA) X(GetModuleHandleA)     \
-  X(GetProcAddress)                                                                                \
+  X(QueryPerformanceFrequency) X(QueryPerformanceCounter) VELMORA_DEPRECATED_ROW(X(GetVersionExA)) \
+  X(GetModuleHandleA) X(GetProcAddress)                                                            \
   /* OpenGL 1.1 and WGL */                                                                         \
   X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
   X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \

@@ -21,9 +21,10 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 # Headers a user's program reaches, then names it must not reach: the old bare spellings and the
 # internal headers under either spelling.
 public_headers=(velmora/GL3Application.h velmora/FrameTimer.h velmora/GLProcAddress.h
-                velmora/GLLoader.h velmora/input/KeyboardInput.h velmora/input/MouseInput.h
-                velmora/wgl/ExtensionRegistry.h velmora/wgl/WGL_ARB_create_context.h
-                velmora/wgl/WGL_ARB_multisample.h velmora/wgl/WGL_EXT_swap_control.h)
+                velmora/GLLoader.h velmora/Version.h velmora/input/KeyboardInput.h
+                velmora/input/MouseInput.h velmora/wgl/ExtensionRegistry.h
+                velmora/wgl/WGL_ARB_create_context.h velmora/wgl/WGL_ARB_multisample.h
+                velmora/wgl/WGL_EXT_swap_control.h)
 unreachable_headers=(GL3Application.h input/KeyboardInput.h platform/PlatformCalls.h
                      FrameTimerLogic.h WindowProcException.h wgl/DummyGLWindow.h
                      wgl/ProcAddress.h velmora/platform/PlatformCalls.h velmora/FrameTimerLogic.h
@@ -68,7 +69,46 @@ run() {
 }
 
 run installed -DCMAKE_PREFIX_PATH="$work/prefix"
-run subdirectory -DVELMORA_SOURCE_DIR="$source"
+# As a subproject with every default untouched.
+run subdirectory -DVELMORA_SOURCE_DIR="$source" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+# A subproject imposes nothing: no warnings as errors anywhere in the consumer's build, no
+# floating-point flags on the consumer's own sources, none of the framework's tests, demo or
+# benchmarks, and nothing to install.
+python3 - "$work/subdirectory" "$source" <<'PYTHON' || fail "the subproject imposes flags or targets"
+import json, os, shlex, sys
+binary = os.path.realpath(sys.argv[1])
+source = os.path.realpath(sys.argv[2])
+def under(path, *folders):
+    return any(path.startswith(folder + os.sep) for folder in folders)
+consumer = (os.path.join(source, "tests", "consumer"), binary)
+library = tuple(os.path.join(source, folder) for folder in ("framework", "loader")) + \
+    (os.path.join(binary, "velmora"),)
+bad = []
+for entry in json.load(open(os.path.join(binary, "compile_commands.json"))):
+    arguments = shlex.split(entry["command"])
+    path = os.path.realpath(entry["file"])
+    if "-Werror" in arguments or "/WX" in arguments:
+        bad.append(("warnings as errors", path))
+    if under(path, *library):
+        continue
+    if not under(path, *consumer):
+        bad.append(("neither the library nor the consumer", path))
+    elif any(a in ("-msse2", "-mfpmath=sse") for a in arguments):
+        bad.append(("floating-point flags", path))
+for reason, path in bad:
+    print(f"subdirectory: {reason}: {path}", file=sys.stderr)
+if not bad:
+    print("subdirectory: no -Werror, no floating-point flags on the consumer's sources, "
+          "nothing of the framework but the library")
+sys.exit(1 if bad else 0)
+PYTHON
+cmake --install "$work/subdirectory" --prefix "$work/subdirectory-prefix" >/dev/null
+if [ -e "$work/subdirectory-prefix" ] && find "$work/subdirectory-prefix" -mindepth 1 | grep -q .; then
+  find "$work/subdirectory-prefix" -type f >&2
+  fail "installing the consumer installed the framework"
+fi
+echo "subdirectory: cmake --install of the consumer installs nothing"
 
 [ ! -e "$work/prefix/include/velmora/platform" ] || fail "the table of platform calls is installed"
 if find "$work/prefix/include" -name '*Logic.h' | grep -q .; then
