@@ -174,7 +174,6 @@ double processorSeconds() {
 }
 
 constexpr UINT_PTR kMeasureTimer = 1;
-constexpr UINT_PTR kWatchdogTimer = 2;
 
 // Minimising the framed window leaves it active (WM_ACTIVATE carries the minimised flag): the loop
 // must still sleep for the second it stays minimised, and pick up again once it is restored.
@@ -190,7 +189,6 @@ TEST_F(FrameLoop, MinimisedWindowSleepsAndResumesWhenRestored) {
     bool activeWhileMinimised = false;
     int rendersAtRestore = 0;
     bool closed = false;
-    bool watchdogFired = false;
   } seen;
   app.atUpdate = [&](TestApplication& a) {
     sequence += 'U';
@@ -200,9 +198,8 @@ TEST_F(FrameLoop, MinimisedWindowSleepsAndResumesWhenRestored) {
       seen.minimisedAt = sequence.size();
       seen.processorAtMinimise = processorSeconds();
       seen.minimisedAtTick = ::GetTickCount64();
+      // Frames that never resume are ended by the test application's run time limit.
       ::SetTimer(a.window, kMeasureTimer, 1000, nullptr);
-      // Frames that never resume would otherwise wait for ever.
-      ::SetTimer(a.window, kWatchdogTimer, 60000, nullptr);
     }
   };
   app.atRender = [&](TestApplication& a) {
@@ -226,11 +223,6 @@ TEST_F(FrameLoop, MinimisedWindowSleepsAndResumesWhenRestored) {
       seen.rendersAtRestore = a.count(Hook::kRender);
       return 0;
     }
-    if (message == WM_TIMER && wParam == kWatchdogTimer) {
-      seen.watchdogFired = true;
-      ::PostMessageA(a.window, WM_CLOSE, 0, 0);
-      return 0;
-    }
     return std::nullopt;
   };
 
@@ -247,8 +239,8 @@ TEST_F(FrameLoop, MinimisedWindowSleepsAndResumesWhenRestored) {
   EXPECT_EQ(0, count('Q')) << "the timer was read while minimised";
   EXPECT_LT(seen.processorWhileMinimised, 0.1)
       << "seconds of processor time in " << seen.millisecondsMinimised << " ms minimised";
-  EXPECT_FALSE(seen.watchdogFired) << "frames did not resume after the restore";
-  EXPECT_GE(app.count(Hook::kRender), seen.rendersAtRestore + 5);
+  EXPECT_GE(app.count(Hook::kRender), seen.rendersAtRestore + 5)
+      << "frames did not resume after the restore";
 }
 
 std::string placementLog;
