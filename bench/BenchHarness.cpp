@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HeapCounter.h"
 #include "support/AllocationCounter.h"
 
 namespace bench {
@@ -24,7 +25,7 @@ struct Figure {
 };
 
 // Fixed storage: recording a figure inside the measured run must not allocate.
-Figure figures[32];
+Figure figures[48];
 int figureCount = 0;
 
 }  // namespace
@@ -63,13 +64,22 @@ double processCpuSeconds() {
 
 Options parseOptions(int argc, char** argv) {
   Options options;
+  int next = 1;
   if (argc > 1 && std::strcmp(argv[1], "loop") == 0) {
     options.mode = Mode::kLoop;
-    if (argc > 2) {
-      const double seconds = std::atof(argv[2]);
-      if (seconds > 0.0) {
-        options.loopSeconds = seconds;
-      }
+    next = 2;
+    if (argc > 2 && std::atof(argv[2]) > 0.0) {
+      options.loopSeconds = std::atof(argv[2]);
+      next = 3;
+    }
+  } else if (argc > 1 && std::strcmp(argv[1], "startup") == 0) {
+    next = 2;
+  }
+  for (; next < argc; ++next) {
+    if (std::strcmp(argv[next], "samples") == 0 && next + 1 < argc) {
+      options.samples = std::atoi(argv[++next]);
+    } else if (std::strcmp(argv[next], "hold") == 0) {
+      options.hold = true;
     }
   }
   return options;
@@ -88,23 +98,6 @@ void printFigures() {
   std::fflush(stdout);
 }
 
-double privateKiB() {
-  std::uint64_t bytes = 0;
-  MEMORY_BASIC_INFORMATION region;
-  const char* address = nullptr;
-  while (VirtualQuery(address, &region, sizeof region) == sizeof region) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
-      bytes += region.RegionSize;
-    }
-    const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-    if (next <= address) {
-      break;  // wrapped around the top of the address space
-    }
-    address = next;
-  }
-  return static_cast<double>(bytes) / 1024.0;
-}
-
 double workingSetKiB() {
   PROCESS_MEMORY_COUNTERS counters = {};
   counters.cb = sizeof counters;
@@ -114,12 +107,16 @@ double workingSetKiB() {
   return static_cast<double>(counters.WorkingSetSize) / 1024.0;
 }
 
-void recordMemoryFigures() {
-  recordFigure("private_kib", privateKiB());
+void recordMemoryFigures(const Options& options) {
   recordFigure("working_set_kib", workingSetKiB());
   std::printf("memory-mark\n");
   std::fflush(stdout);
-  Sleep(300);
+  if (options.hold) {
+    char line[16];
+    if (std::fgets(line, sizeof line, stdin) == nullptr) {
+      std::printf("memory-mark: no answer on standard input\n");
+    }
+  }
 }
 
 FrameProbe::FrameProbe(std::int64_t winMainStart, const Options& options)
@@ -129,7 +126,8 @@ void FrameProbe::enter(Phase phase, std::int64_t at) {
   phase_ = phase;
   phaseStart_ = at;
   phaseFrames_ = 0;
-  phaseAllocations_ = velmora::totalAllocations();
+  phaseHeapCalls_ = heapCalls();
+  phaseNewCalls_ = velmora::totalAllocations();
   if (onPhaseBegin != nullptr) {
     onPhaseBegin(phase);
   }
@@ -165,6 +163,13 @@ void FrameProbe::postMessageBatch() {
   }
 }
 
+void FrameProbe::recordAllocations(const char* all, const char* newOnly, double per) {
+  if (heapCallsCounted()) {
+    recordFigure(all, static_cast<double>(heapCalls() - phaseHeapCalls_) / per);
+  }
+  recordFigure(newOnly, static_cast<double>(velmora::totalAllocations() - phaseNewCalls_) / per);
+}
+
 void FrameProbe::recordPixelFormat() {
   // What the frames are drawn into: the throughput depends on it as much as on the loop.
   HDC deviceContext = wglGetCurrentDC();
@@ -175,6 +180,16 @@ void FrameProbe::recordPixelFormat() {
   recordFigure("pixel_format_depth_bits", descriptor.cDepthBits);
   recordFigure("pixel_format_stencil_bits", descriptor.cStencilBits);
   recordFigure("pixel_format_alpha_bits", descriptor.cAlphaBits);
+  // Declared here: Visual Studio ships no wglext.h.
+  using GetPixelFormatAttribivFunction = BOOL(WINAPI*)(HDC, int, int, UINT, const int*, int*);
+  constexpr int kSamplesAttribute = 0x2042;
+  const auto getAttributes = reinterpret_cast<GetPixelFormatAttribivFunction>(
+      reinterpret_cast<void (*)()>(wglGetProcAddress("wglGetPixelFormatAttribivARB")));
+  int samples = 0;
+  if (getAttributes != nullptr &&
+      getAttributes(deviceContext, format, 0, 1, &kSamplesAttribute, &samples)) {
+    recordFigure("pixel_format_samples", samples);
+  }
 }
 
 void FrameProbe::afterPresent() {
@@ -184,13 +199,16 @@ void FrameProbe::afterPresent() {
   switch (phase_) {
     case Phase::kFirstFrame:
       recordFigure("startup_ms", millisecondsBetween(winMainStart_, at));
-      // Shows that the counter sees the program's allocations at all.
-      recordFigure("startup_allocations", static_cast<double>(velmora::totalAllocations()));
+      // Shows that the counters see the program's allocations at all.
+      if (heapCallsCounted()) {
+        recordFigure("startup_allocations", static_cast<double>(heapCalls()));
+      }
+      recordFigure("startup_new", static_cast<double>(velmora::totalAllocations()));
+      recordPixelFormat();
       if (options_.mode == Mode::kStartup) {
         PostMessageA(window_, WM_CLOSE, 0, 0);
         enter(Phase::kClosing, at);
       } else {
-        recordPixelFormat();
         enter(Phase::kWarmUp, now());
       }
       return;
@@ -228,9 +246,8 @@ void FrameProbe::afterPresent() {
         recordFigure("frames_per_second_mean", static_cast<double>(phaseFrames_) / seconds);
         recordFigure("cpu_us_per_frame", (processCpuSeconds() - phaseCpuSeconds_) * 1e6 /
                                              static_cast<double>(phaseFrames_));
-        recordFigure("allocations_per_frame",
-                     static_cast<double>(velmora::totalAllocations() - phaseAllocations_) /
-                         static_cast<double>(phaseFrames_));
+        recordAllocations("allocations_per_frame", "new_per_frame",
+                          static_cast<double>(phaseFrames_));
         enter(Phase::kMessages, at);
         postedMessages_ = 0;
         postMessageBatch();
@@ -241,9 +258,8 @@ void FrameProbe::afterPresent() {
       // Each batch is dispatched in the pass after the one that posted it.
       if (phaseFrames_ > kMessagePhaseFrames) {
         recordFigure("messages_posted", static_cast<double>(postedMessages_));
-        recordFigure("allocations_per_message",
-                     static_cast<double>(velmora::totalAllocations() - phaseAllocations_) /
-                         static_cast<double>(postedMessages_ == 0 ? 1 : postedMessages_));
+        recordAllocations("allocations_per_message", "new_per_message",
+                          static_cast<double>(postedMessages_ == 0 ? 1 : postedMessages_));
         PostMessageA(window_, WM_CLOSE, 0, 0);
         enter(Phase::kClosing, at);
       } else {

@@ -28,9 +28,12 @@ enum class Mode {
 struct Options {
   Mode mode = Mode::kStartup;
   double loopSeconds = 3.0;  // length of the throughput phase
+  int samples = 0;           // the baseline's multisample count; 0: no multisampling
+  bool hold = false;         // wait at the memory mark until a line arrives on standard input
 };
 
-// "startup" or "loop [seconds]"; anything else falls back to the start-up run.
+// "startup" or "loop [seconds]", then any of "samples N" and "hold"; anything else falls back to
+// the start-up run.
 Options parseOptions(int argc, char** argv);
 
 // Records a figure; all of them are printed by printFigures(), so that printing costs no time
@@ -38,22 +41,23 @@ Options parseOptions(int argc, char** argv);
 void recordFigure(const char* name, double value);
 void printFigures();
 
-// Committed private memory of the process in KiB, as the address-space walk reports it (Wine leaves
-// PrivateUsage of GetProcessMemoryInfo at 0), and the working set in KiB. Under Wine the walk sees
-// only the Windows side: the driver's own allocations live in ranges Wine keeps reserved.
-double privateKiB();
+// The working set in KiB, as Windows reports it.
 double workingSetKiB();
 
-// Records the memory figures above, then prints "memory-mark" at once and holds still for a moment,
-// so that scripts/bench can read the host's count of the process's resident anonymous memory (the
-// driver's included) at this same point of the run.
-void recordMemoryFigures();
+// Records the working set, then prints "memory-mark" and, with options.hold, waits for a line on
+// standard input: scripts/bench reads the host's count of the process's resident anonymous memory
+// (the driver's included) meanwhile, at this same point of the run. Committed private memory as
+// the process itself can see it is no figure: under Wine it counts only the Windows-side heap, in
+// 64 KiB steps, and misses what the driver holds.
+void recordMemoryFigures(const Options& options);
 
 // Called right after every presented frame. In a start-up run the first frame records the time to
 // first frame and closes the window; in a loop run the frames pass through a warm-up, the timed
 // throughput phase (frames per second: the median of its quarter-second windows, and the mean;
 // processor time per frame; allocations per frame), a phase in which every frame posts a
 // batch of ordinary messages (allocations per message), and then the window is closed.
+// Allocations are calls of malloc, calloc and realloc (operator new among them); the calls of
+// operator new alone are given beside them.
 class FrameProbe {
  public:
   enum class Phase { kFirstFrame, kWarmUp, kThroughput, kMessages, kClosing };
@@ -72,6 +76,7 @@ class FrameProbe {
   void enter(Phase phase, std::int64_t at);
   void postMessageBatch();
   void recordPixelFormat();
+  void recordAllocations(const char* all, const char* newOnly, double per);
 
   std::int64_t winMainStart_;
   Options options_;
@@ -79,7 +84,8 @@ class FrameProbe {
   Phase phase_ = Phase::kFirstFrame;
   std::int64_t phaseStart_ = 0;
   std::uint64_t phaseFrames_ = 0;
-  std::uint64_t phaseAllocations_ = 0;
+  std::uint64_t phaseHeapCalls_ = 0;
+  std::uint64_t phaseNewCalls_ = 0;
   std::uint64_t postedMessages_ = 0;
   // Frame rates of the throughput phase's successive windows.
   static constexpr int kMaxThroughputWindows = 256;

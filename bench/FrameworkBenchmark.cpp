@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "FrameTimer.h"
+#include "HeapCounter.h"
 #include "platform/PlatformCalls.h"
 #include "support/AllocationCounter.h"
 #include "wgl/ExtensionRegistry.h"
@@ -76,16 +77,21 @@ void FrameworkBenchmark::onShutdown() {
     return;
   }
   constexpr int kLookups = 200000;
-  const std::uint64_t allocationsBefore = velmora::totalAllocations();
+  const std::uint64_t heapCallsBefore = heapCalls();
+  const std::uint64_t newCallsBefore = velmora::totalAllocations();
   recordFigure("has_extension_ns", nanosecondsPerCall(kLookups, [] {
                  resultSink = resultSink + velmora::hasExtension("WGL_ARB_create_context");
                }));
   recordFigure("has_extension_miss_ns", nanosecondsPerCall(kLookups, [] {
                  resultSink = resultSink + velmora::hasExtension("WGL_NOT_AN_EXTENSION");
                }));
+  if (heapCallsCounted()) {
+    recordFigure("has_extension_allocations",
+                 static_cast<double>(heapCalls() - heapCallsBefore) / (2.0 * kLookups));
+  }
   recordFigure(
-      "has_extension_allocations",
-      static_cast<double>(velmora::totalAllocations() - allocationsBefore) / (2.0 * kLookups));
+      "has_extension_new",
+      static_cast<double>(velmora::totalAllocations() - newCallsBefore) / (2.0 * kLookups));
 
   // After the loop, so that the loop's own timer history is what the loop made it.
   constexpr int kTimerCalls = 100000;
@@ -93,7 +99,7 @@ void FrameworkBenchmark::onShutdown() {
                  resultSink = resultSink + (velmora::frameElapsedSeconds() > 0.0f);
                }));
 
-  recordMemoryFigures();
+  recordMemoryFigures(options_);
 }
 
 int runFrameworkBenchmark(std::int64_t winMainStart, void (*onPhaseBegin)(FrameProbe::Phase)) {

@@ -2,7 +2,8 @@
 // a default application, and nothing more: one window class, a window whose client area is half the
 // screen, a pixel format, a temporary legacy context to reach wglCreateContextAttribsARB, a 4.2
 // core forward-compatible context, and a PeekMessageA loop that sets the viewport, clears and
-// swaps.
+// swaps. With "samples N" it takes a multisample pixel format instead, with the attributes the
+// framework asks for, through wglChoosePixelFormatARB: the yardstick for a multisampled program.
 #include <windows.h>
 
 #include <GL/gl.h>
@@ -17,6 +18,7 @@ namespace {
 // Declared here: Visual Studio ships no wglext.h.
 using CreateContextAttribsFunction = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
 using SwapIntervalFunction = BOOL(WINAPI*)(int);
+using ChoosePixelFormatFunction = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
 
 constexpr int kContextMajorVersion = 0x2091;
 constexpr int kContextMinorVersion = 0x2092;
@@ -24,6 +26,17 @@ constexpr int kContextFlags = 0x2094;
 constexpr int kContextProfileMask = 0x9126;
 constexpr int kForwardCompatibleBit = 0x0002;
 constexpr int kCoreProfileBit = 0x0001;
+
+constexpr int kDrawToWindow = 0x2001;
+constexpr int kAcceleration = 0x2003;
+constexpr int kFullAcceleration = 0x2027;
+constexpr int kDoubleBuffer = 0x2011;
+constexpr int kColorBits = 0x2014;
+constexpr int kAlphaBits = 0x201B;
+constexpr int kDepthBits = 0x2022;
+constexpr int kStencilBits = 0x2023;
+constexpr int kSampleBuffers = 0x2041;
+constexpr int kSamples = 0x2042;
 
 constexpr DWORD kExStyle = WS_EX_OVERLAPPEDWINDOW;
 constexpr DWORD kStyle =
@@ -85,6 +98,66 @@ int runLoop(HDC deviceContext, bench::FrameProbe& probe) {
   std::exit(2);
 }
 
+PIXELFORMATDESCRIPTOR legacyDescriptor() {
+  PIXELFORMATDESCRIPTOR descriptor = {};
+  descriptor.nSize = sizeof descriptor;
+  descriptor.nVersion = 1;
+  descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  descriptor.iPixelType = PFD_TYPE_RGBA;
+  descriptor.cColorBits = 24;
+  descriptor.cDepthBits = 16;
+  descriptor.iLayerType = PFD_MAIN_PLANE;
+  return descriptor;
+}
+
+// The first format with `samples` samples that wglChoosePixelFormatARB offers for the target; the
+// function is reached through a legacy context on a hidden window of its own, since a window's
+// format can be set only once.
+int chooseMultisampleFormat(HINSTANCE instance, HDC target, int samples) {
+  HWND helper =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+  if (helper == nullptr) {
+    fail("CreateWindowExA (helper)");
+  }
+  HDC helperContext = GetDC(helper);
+  PIXELFORMATDESCRIPTOR descriptor = legacyDescriptor();
+  if (!SetPixelFormat(helperContext, ChoosePixelFormat(helperContext, &descriptor), &descriptor)) {
+    fail("SetPixelFormat (helper)");
+  }
+  HGLRC legacy = wglCreateContext(helperContext);
+  wglMakeCurrent(helperContext, legacy);
+  const auto choose = procAddress<ChoosePixelFormatFunction>("wglChoosePixelFormatARB");
+  const int attributes[] = {kDrawToWindow,
+                            1,
+                            kAcceleration,
+                            kFullAcceleration,
+                            kColorBits,
+                            24,
+                            kAlphaBits,
+                            8,
+                            kDepthBits,
+                            24,
+                            kStencilBits,
+                            8,
+                            kDoubleBuffer,
+                            1,
+                            kSampleBuffers,
+                            1,
+                            kSamples,
+                            samples,
+                            0};
+  int format = 0;
+  UINT count = 0;
+  if (choose == nullptr || !choose(target, attributes, nullptr, 1, &format, &count) || count == 0) {
+    format = 0;
+  }
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(legacy);
+  ReleaseDC(helper, helperContext);
+  DestroyWindow(helper);
+  return format;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -121,15 +194,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   probe.setWindow(window);
 
   HDC deviceContext = GetDC(window);
-  PIXELFORMATDESCRIPTOR descriptor = {};
-  descriptor.nSize = sizeof descriptor;
-  descriptor.nVersion = 1;
-  descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  descriptor.iPixelType = PFD_TYPE_RGBA;
-  descriptor.cColorBits = 24;
-  descriptor.cDepthBits = 16;
-  descriptor.iLayerType = PFD_MAIN_PLANE;
-  if (!SetPixelFormat(deviceContext, ChoosePixelFormat(deviceContext, &descriptor), &descriptor)) {
+  PIXELFORMATDESCRIPTOR descriptor = legacyDescriptor();
+  int format = ChoosePixelFormat(deviceContext, &descriptor);
+  if (options.samples > 0) {
+    format = chooseMultisampleFormat(instance, deviceContext, options.samples);
+    if (format == 0) {
+      fail("no multisample pixel format");
+    }
+    DescribePixelFormat(deviceContext, format, sizeof descriptor, &descriptor);
+  }
+  if (!SetPixelFormat(deviceContext, format, &descriptor)) {
     fail("SetPixelFormat");
   }
 
@@ -165,7 +239,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   const int exitCode = runLoop(deviceContext, probe);
   if (options.mode == bench::Mode::kLoop) {
-    bench::recordMemoryFigures();
+    bench::recordMemoryFigures(options);
   }
   wglMakeCurrent(deviceContext, nullptr);
   wglDeleteContext(context);
