@@ -1,11 +1,12 @@
 # Memory levels of a soak: reads its samples (CSV, a header line, seconds in the first column) and
 # prints, for the figure in column `column`, the lowest value of each window of the run after the
-# first `warm` seconds, and their growth in kB per minute: the median of the growth from each
-# window's lowest value to the next one's (over the times at which each was first reached). The
-# process moves between a few fixed levels, mostly back, so a single sample, or a line through all
-# samples, mostly tells which level it sat on; the lowest level a window reaches moves less, and a
-# level change that stays moves one step of the median only, while a leak moves every step. With
-# two windows there is one step: a short run cannot tell a level change from a leak.
+# first `warm` seconds, and their growth in kB per minute. The process moves between a few fixed
+# levels and back, so a single sample, or a line through all samples, mostly tells which level it
+# sat on. The growth therefore follows the lowest level reached from each window on to the end (a
+# level held through a whole window and left again does not count), and is the median of its steps
+# from one window to the next (over the times at which each was first reached): a level change
+# that stays moves one step, a leak every step. With two windows there is one step: a short run
+# cannot tell a level change from a leak.
 #   awk -F, -v column=2 -v warm=60 -f memory_levels.awk samples.csv
 # Output, one line each: "window START END LOWEST AT" per window (seconds; AT: when LOWEST was
 # first reached), then "growth KB_PER_MINUTE".
@@ -30,12 +31,23 @@ END {
     if (!(w in first)) first[w] = t[i]
     last[w] = t[i]
   }
+  for (w = 0; w < count; w++) {
+    if (w in lowest) printf "window %d %d %d %d\n", first[w], last[w], lowest[w], at[w]
+  }
+  # The lowest level from each window on, and when it was reached.
+  for (w = count - 1; w >= 0; w--) {
+    if (!(w in lowest)) continue
+    if (!have || lowest[w] <= reached) { reached = lowest[w]; reachedAt = at[w]; have = 1 }
+    onward[w] = reached; onwardAt[w] = reachedAt
+  }
   steps = 0
   previous = -1
   for (w = 0; w < count; w++) {
     if (!(w in lowest)) continue
-    printf "window %d %d %d %d\n", first[w], last[w], lowest[w], at[w]
-    if (previous >= 0 && at[w] > at[previous]) step[++steps] = (lowest[w] - lowest[previous]) * 60 / (at[w] - at[previous])
+    if (previous >= 0) {
+      span = onwardAt[w] - onwardAt[previous]
+      step[++steps] = span > 0 ? (onward[w] - onward[previous]) * 60 / span : 0
+    }
     previous = w
   }
   for (i = 2; i <= steps; i++) {
