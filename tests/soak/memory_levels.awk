@@ -10,7 +10,7 @@
 #   awk -F, -v column=2 -v warm=60 -f memory_levels.awk samples.csv
 # Output, one line each: "window START END LOWEST AT" per window (seconds; AT: when LOWEST was
 # first reached), then "growth KB_PER_MINUTE".
-# The run after the warm-up is cut into windows of about 4 minutes, at least 2 and at most 8.
+# The run after the warm-up is cut into windows of about 2 minutes, at least 2 and at most 12.
 BEGIN { n = 0 }
 NR == 1 { next }
 $1 >= warm { t[n] = $1; v[n] = $column; n++ }
@@ -20,9 +20,9 @@ END {
     exit
   }
   span = t[n - 1] - t[0]
-  count = int(span / 240 + 0.5)
+  count = int(span / 120 + 0.5)
   if (count < 2) count = 2
-  if (count > 8) count = 8
+  if (count > 12) count = 12
   if (count > n) count = n
   for (i = 0; i < n; i++) {
     w = span > 0 ? int((t[i] - t[0]) * count / span) : 0

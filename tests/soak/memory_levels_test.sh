@@ -42,9 +42,10 @@ cases=(
   "levels that come back, the last samples high|42000|0|300-400:65000 700-900:16000 1170-1201:65000|1200|42000|42000|-1|1"
   "a level held across a whole window boundary|42000|0|200-290:16000 580-700:16000|1200|42000|42000|-1|1"
   "a level change that stays to the end|42000|0|500-1201:16000|1200|42000|58000|-1|1"
+  "a level every other window, the last one high|42000|0|180-290:16000 410-520:16000 630-750:16000 860-980:16000 1090-1201:16000|1200|42000|58000|-1|1"
   "a small step, then a level held through a whole window and left|42000|0|250-1201:1000 520-745:16000|1200|42000|43000|-1|1"
-  "a slow leak below the same levels|42000|100|300-400:65000 700-900:16000 1170-1201:65000|1200|42100|43633|99|101"
-  "a fast leak with no levels|42000|2000|-|1200|44000|74666|1990|2010"
+  "a slow leak below the same levels|42000|100|300-400:65000 700-900:16000 1170-1201:65000|1200|42100|43816|99|101"
+  "a fast leak with no levels|42000|2000|-|1200|44000|78333|1990|2010"
   "a short run: two windows|42000|0|150-170:65000|180|42000|42000|-1|1"
 )
 for entry in "${cases[@]}"; do
