@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,6 +42,10 @@ constexpr char kReportOption[] = "--sweep-report=";
 constexpr char kTraceOption[] = "--sweep-trace";
 // A run takes a second or two; the limit only catches one that hangs, on a machine however loaded.
 constexpr DWORD kRunTimeLimitMs = 120000;
+// A call made more often than this in the baseline's frame loop is made every frame or step; only
+// its first loop occurrences are made to fail.
+constexpr int kPerFrameOccurrences = 4;
+constexpr int kFirstLoopOccurrences = 2;
 
 // Where in the run a call was made. The ladder's rungs follow kLadder: kLadder + attempt number.
 enum Phase : int {
@@ -294,6 +299,136 @@ FaultPlan pointFromText(const std::string& text) {
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+constexpr char kSweepBoxCaption[] = "Fault sweep";
+constexpr UINT_PTR kReactivateTimer = 0x5EE9;
+// Update steps the timer must still bring once the script is done, and the wall-clock time a run
+// gets for all of it (a timer that measures nothing brings none).
+constexpr int kSteadyUpdates = 3;
+constexpr double kRunSeconds = 3.0;
+
+// Waits the frame loop made, counted beneath the trace, so a wait the trace refuses is not one.
+int waitsMade = 0;
+BOOL WINAPI countedWaitMessage() {
+  ++waitsMade;
+  return realPlatformCalls().WaitMessage();
+}
+constexpr std::chrono::milliseconds kLongestWait{250};
+
+// What the baseline does in its frame loop: lose activation and have it back after a short timer,
+// enter and leave full screen, then take kSteadyUpdates more steps from the timer and close. The
+// window is closed at the time limit too.
+class SweepScript {
+ public:
+  void update(TestApplication& a) {
+    ++updates_;
+    if (closing_) {
+      close(a);
+      return;
+    }
+    switch (stage_) {
+      case Stage::kDeactivate:
+        // Nothing gives the activation back but the timer's message, once the loop has waited.
+        stage_ = Stage::kInactive;
+        waitsAtDeactivation_ = waitsMade;
+        deactivatedAt_ = std::chrono::steady_clock::now();
+        ::SetTimer(a.window, kReactivateTimer, 10, nullptr);
+        ::SendMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
+        break;
+      case Stage::kInactive:
+        break;
+      case Stage::kEnterFullScreen:
+        a.toggleFullScreen();
+        stage_ = Stage::kLeaveFullScreen;
+        break;
+      case Stage::kLeaveFullScreen:
+        a.toggleFullScreen();
+        stage_ = Stage::kSteady;
+        updatesAtScriptEnd_ = updates_;
+        break;
+      case Stage::kSteady:
+        if (updates_ - updatesAtScriptEnd_ >= kSteadyUpdates) {
+          close(a);
+        }
+        break;
+    }
+  }
+
+  void render(TestApplication& a) {
+    const auto now = std::chrono::steady_clock::now();
+    if (renders_++ == 0) {
+      firstRender_ = now;
+    } else if (std::chrono::duration<double>(now - firstRender_).count() > kRunSeconds) {
+      timedOut_ = timedOut_ || !closing_;
+      close(a);
+    }
+  }
+
+  std::optional<LRESULT> message(TestApplication& a, UINT message, WPARAM wParam) {
+    if (message == WM_TIMER && wParam == kReactivateTimer) {
+      // A refused wait returns at once; the activation then comes back after a while all the same.
+      const bool waited = waitsMade > waitsAtDeactivation_ ||
+                          std::chrono::steady_clock::now() - deactivatedAt_ > kLongestWait;
+      if (!waited && stage_ == Stage::kInactive) {
+        return 0;
+      }
+      ::KillTimer(a.window, kReactivateTimer);
+      if (stage_ == Stage::kInactive) {
+        stage_ = Stage::kEnterFullScreen;
+      }
+      ::SendMessageA(a.window, WM_ACTIVATE, WA_ACTIVE, 0);
+      return 0;
+    }
+    // A late activation from the display would end the wait before the timer: undone.
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && stage_ == Stage::kInactive) {
+      ::PostMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+    return std::nullopt;
+  }
+
+  bool done() const { return stage_ == Stage::kSteady; }
+
+  int steadyUpdates() const { return done() ? updates_ - updatesAtScriptEnd_ : 0; }
+  bool timedOut() const { return timedOut_; }
+
+ private:
+  enum class Stage { kDeactivate, kInactive, kEnterFullScreen, kLeaveFullScreen, kSteady };
+
+  // Asked again on every step and frame, so that one lost close request is not the end of the
+  // run; a refused request (the sweep's own fault) closes the window directly.
+  void close(TestApplication& a) {
+    closing_ = true;
+    if (!sys().PostMessageA(a.window, WM_CLOSE, 0, 0)) {
+      ::DestroyWindow(a.window);
+    }
+  }
+
+  Stage stage_ = Stage::kDeactivate;
+  int waitsAtDeactivation_ = 0;
+  std::chrono::steady_clock::time_point deactivatedAt_;
+  int updates_ = 0;
+  int updatesAtScriptEnd_ = 0;
+  int renders_ = 0;
+  bool closing_ = false;
+  bool timedOut_ = false;
+  std::chrono::steady_clock::time_point firstRender_;
+};
+
+// Whether a failed call of the run leaves the query window unable to give the caller's context
+// back: it asked for the current context or device context and was refused, or the restoring
+// wglMakeCurrent was.
+bool contextRestoreRefused(const PlatformCallTrace& trace, HGLRC mainContext) {
+  for (const TracedCall& call : trace.calls()) {
+    if (!call.failed || (call.phase != kInit && call.phase != kInitQuery)) {
+      continue;
+    }
+    if (call.call == Call::wglGetCurrentContext || call.call == Call::wglGetCurrentDC ||
+        (call.call == Call::wglMakeCurrent && call.detail.context == mainContext)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // One run of the whole application with one fault, in this process; the findings go to a file.
 TEST(FaultSweepChild, Run) {
   const char* point = optionValue(kPointOption);
@@ -311,6 +446,8 @@ TEST(FaultSweepChild, Run) {
   std::vector<std::string> leaks;
   std::ostringstream report;
   {
+    ScopedOverride<decltype(PlatformCalls::WaitMessage)> waits{sys().WaitMessage,
+                                                               &countedWaitMessage};
     PlatformCallTrace trace(plan);
     PhaseTracker phases(trace);
     trace.phaseOf = [&phases](Call call, const CallDetail& detail) { return phases(call, detail); };
@@ -322,19 +459,24 @@ TEST(FaultSweepChild, Run) {
     {
       TestApplication app;
       app.multisampleRequest = -1;
-      app.atInit = [&phases](TestApplication& a) {
+      SweepScript script;
+      HGLRC currentAfterQuery = nullptr;
+      HGLRC mainContext = nullptr;
+      app.atInit = [&phases, &currentAfterQuery, &mainContext](TestApplication& a) {
         phases.enter(kInit);
-        // One update in the first frame, whatever the timer says.
-        a.timeAccumulator = 0.025f;
         wglSwapIntervalEXT(1);
         queryExtensionNames();
+        // The query window gives the caller's context back.
+        currentAfterQuery = realPlatformCalls().wglGetCurrentContext();
+        mainContext = a.renderContext;
+        sys().SetWindowTextA(a.window, "Fault sweep");
+        sys().MessageBoxA(a.window, "Fault sweep box", kSweepBoxCaption, MB_OK);
       };
-      // Asked on every update, so that one lost close request is not the end of the run.
-      // A refused request (the sweep's own fault) closes the window directly.
-      app.atUpdate = [](TestApplication& a) {
-        if (!sys().PostMessageA(a.window, WM_CLOSE, 0, 0)) {
-          ::DestroyWindow(a.window);
-        }
+      app.atUpdate = [&script](TestApplication& a) { script.update(a); };
+      app.atRender = [&script](TestApplication& a) { script.render(a); };
+      app.atMessage = [&script](TestApplication& a, UINT message, WPARAM wParam,
+                                LPARAM) -> std::optional<LRESULT> {
+        return script.message(a, message, wParam);
       };
       app.atShutdown = [&phases](TestApplication&) { phases.enter(kShutdown); };
 
@@ -347,6 +489,13 @@ TEST(FaultSweepChild, Run) {
       const int updates = app.count(TestApplication::Hook::kUpdate);
       const int renders = app.count(TestApplication::Hook::kRender);
       const int shutdowns = app.count(TestApplication::Hook::kShutdown);
+      // The baseline's own box aside.
+      std::vector<TracedMessageBox> failureBoxes;
+      for (const TracedMessageBox& box : trace.messageBoxes()) {
+        if (box.caption != kSweepBoxCaption) {
+          failureBoxes.push_back(box);
+        }
+      }
       auto expect = [&problems](bool condition, const std::string& what) {
         if (!condition) {
           problems.push_back(what);
@@ -365,25 +514,32 @@ TEST(FaultSweepChild, Run) {
           expect(description == expectedDescription(trace), "multisample description \"" +
                                                                 description + "\", not \"" +
                                                                 expectedDescription(trace) + "\"");
-          expect(trace.messageBoxes().empty(), "a message box on a normal run");
+          expect(failureBoxes.empty(), "a failure box on a normal run");
+          expect(script.done() && script.steadyUpdates() >= kSteadyUpdates,
+                 std::string(script.done() ? "" : "the script did not finish; ") +
+                     std::to_string(script.steadyUpdates()) + " update steps after it in " +
+                     std::to_string(static_cast<int>(kRunSeconds)) + " s of frames");
+          expect(currentAfterQuery == mainContext || contextRestoreRefused(trace, mainContext),
+                 "the query in onInit did not give the main context back");
+          expect(trace.rawInputTarget(0x01, 0x02) == trace.firstWindowOfClass(kMainClass) ||
+                     trace.rawInputRegistrations() == 0,
+                 "raw input is registered for another window than the main one");
           break;
         case Expectation::Kind::kNotCreated:
           expect(result == 0, "exit code " + std::to_string(result) + " without a window");
           expect(app.hooks.empty(), "hooks ran without a window");
-          expect(trace.messageBoxes().empty(), "a message box without a window");
+          expect(failureBoxes.empty(), "a message box without a window");
           break;
         case Expectation::Kind::kStartFailure:
           expect(result == 1, "exit code " + std::to_string(result) + ", not 1");
           expect(inits == 0 && shutdowns == 1,
                  "hooks init " + std::to_string(inits) + " shutdown " + std::to_string(shutdowns));
-          expect(trace.messageBoxes().size() == 1 &&
-                     trace.messageBoxes()[0].text == expected.message &&
-                     trace.messageBoxes()[0].caption == kCaption &&
-                     trace.messageBoxes()[0].type == (MB_OK | MB_ICONERROR),
+          expect(failureBoxes.size() == 1 && failureBoxes[0].text == expected.message &&
+                     failureBoxes[0].caption == kCaption &&
+                     failureBoxes[0].type == (MB_OK | MB_ICONERROR),
                  "no box \"" + expected.message + "\"" +
-                     (trace.messageBoxes().empty()
-                          ? std::string()
-                          : ", but \"" + trace.messageBoxes()[0].text + "\""));
+                     (failureBoxes.empty() ? std::string()
+                                           : ", but \"" + failureBoxes[0].text + "\""));
           // The failure path of run leaves the main window (and so its class) in place.
           if (HWND main = trace.firstWindowOfClass(kMainClass)) {
             mainWindowLeft.push_back(main);
@@ -414,6 +570,9 @@ TEST(FaultSweepChild, Run) {
       if (realPlatformCalls().wglGetCurrentContext() != nullptr) {
         leaks.push_back("a context is still current");
       }
+      if (MouseInput::instance().targetWindow != nullptr) {
+        leaks.push_back("the mouse is still acquired");
+      }
       MSG quit = {};
       if (realPlatformCalls().PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
         leaks.push_back("a quit message was left in the queue");
@@ -430,6 +589,19 @@ TEST(FaultSweepChild, Run) {
           report << "count " << callName(static_cast<Call>(i)) << " "
                  << trace.count(static_cast<Call>(i)) << "\n";
         }
+      }
+      // Occurrences made in the frame loop: their number follows the frames a run happens to get.
+      std::map<Call, std::pair<int, int>> loopOccurrences;
+      for (const TracedCall& call : trace.calls()) {
+        if (call.phase == kFrameLoop) {
+          auto [found, added] =
+              loopOccurrences.emplace(call.call, std::make_pair(call.occurrence, call.occurrence));
+          found->second.second = call.occurrence;
+          (void)added;
+        }
+      }
+      for (const auto& [call, range] : loopOccurrences) {
+        report << "loop " << callName(call) << " " << range.first << " " << range.second << "\n";
       }
       report << "calls " << trace.calls().size() << "\n";
       if (optionValue(kTraceOption) != nullptr) {
@@ -460,6 +632,7 @@ struct RunResult {
   std::vector<std::string> problems;
   std::vector<std::string> leaks;
   std::map<std::string, int> counts;
+  std::map<std::string, std::pair<int, int>> loopOccurrences;  // first and last
   std::string outcome;  // what the run was expected to come to
 };
 
@@ -521,6 +694,12 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
       int count = 0;
       fields >> name >> count;
       run.counts[name] = count;
+    } else if (line.rfind("loop ", 0) == 0) {
+      std::istringstream fields(line.substr(5));
+      std::string name;
+      std::pair<int, int> range;
+      fields >> name >> range.first >> range.second;
+      run.loopOccurrences[name] = range;
     } else if (line.rfind("problem ", 0) == 0) {
       run.problems.push_back(line.substr(8));
     } else if (line.rfind("leak ", 0) == 0) {
@@ -549,8 +728,15 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   ASSERT_TRUE(baseline.finished);
   ASSERT_TRUE(baseline.problems.empty()) << baseline.problems.front();
   ASSERT_TRUE(baseline.leaks.empty()) << baseline.leaks.front();
+  // The baseline waits, switches full screen, sets a title and shows a box, so these calls fail
+  // too.
+  for (const char* widened : {"WaitMessage", "SetWindowPos", "GetWindowRect", "SetWindowTextA",
+                              "MessageBoxA", "GdiplusStartup", "RegisterRawInputDevices"}) {
+    EXPECT_GT(baseline.counts.count(widened), 0u) << "the baseline made no " << widened;
+  }
 
   int points = 0;
+  int sweptCalls = 0;
   int runs = 1;
   int judged = 0;
   std::map<std::string, int> outcomes;
@@ -589,8 +775,17 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
     if (call == Call::kCount || !canFail(call)) {
       continue;
     }
-    // k = 1, 2, ... until a run in which the fault did not fire.
+    ++sweptCalls;
+    // k = 1, 2, ... until a run in which the fault did not fire. Of the calls made every frame or
+    // step, only the loop's first occurrences fail; failing from each of them on covers the rest.
+    const auto loop = baseline.loopOccurrences.find(name);
+    const bool perFrame = loop != baseline.loopOccurrences.end() &&
+                          loop->second.second - loop->second.first + 1 > kPerFrameOccurrences;
     for (int occurrence = 1;; ++occurrence) {
+      if (perFrame && occurrence >= loop->second.first + kFirstLoopOccurrences &&
+          occurrence <= loop->second.second) {
+        continue;
+      }
       const FaultPlan alone{call, occurrence, false};
       const RunResult single = runPoint(alone, serial++);
       if (!single.fired && single.finished) {
@@ -612,12 +807,18 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string bookList;
+  for (const std::string& book : PlatformCallTrace::books()) {
+    bookList += (bookList.empty() ? "" : ", ") + book;
+  }
   std::printf(
-      "fault sweep: %d points, %d runs, %d outcomes as specified (%d normal, %d lower rung, %d no "
-      "window, %d start-up failures), %d leaks, %.0f s (slowest run %.1f s, %s)\n",
-      points, runs, asSpecified, outcomes["normal"], outcomes["lower rung"], outcomes["no window"],
-      judged - outcomes["normal"] - outcomes["lower rung"] - outcomes["no window"], leaks, seconds,
-      slowest, slowestPoint.c_str());
+      "fault sweep: %d points over %d calls, %d runs, %d outcomes as specified (%d normal, %d "
+      "lower rung, %d no window, %d start-up failures), books %s, %d leaks, %.0f s (slowest run "
+      "%.1f s, %s)\n",
+      points, sweptCalls, runs, asSpecified, outcomes["normal"], outcomes["lower rung"],
+      outcomes["no window"],
+      judged - outcomes["normal"] - outcomes["lower rung"] - outcomes["no window"],
+      bookList.c_str(), leaks, seconds, slowest, slowestPoint.c_str());
   // The sweep reaches every start-up failure, a refused rung and a failed window creation.
   for (const char* outcome :
        {"GetDC() failed.", "GetVersionEx() failed.", "SetPixelFormat() failed.",

@@ -1,8 +1,10 @@
-// Message fuzzing of the real main window while the frame loop runs: a million value-typed messages
-// from fixed seeds, sent and posted from the render hook, with extreme parameter values. Whatever
-// arrives, the window keeps the client size of the last WM_SIZE, the active flag follows the
-// activation rule, the loop does not end before the window is destroyed, no handle is taken or
-// given back, and the cursor stays hidden exactly while the mouse is acquired.
+// Message fuzzing of the real main window while the frame loop runs: a million messages from fixed
+// seeds, sent and posted from the render hook, with extreme parameter values, among them
+// WM_NCCREATE, WM_SETTEXT and WM_GETMINMAXINFO with real and null records; and meanwhile messages
+// of the same kinds sent by a second process. Whatever arrives, the window stays bound to its
+// object, keeps the client size of the last WM_SIZE, the active flag follows the activation rule,
+// no record is written past, the loop does not end before the window is destroyed, no handle is
+// taken or given back, and the cursor stays hidden exactly while the mouse is acquired.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -30,6 +33,24 @@ namespace {
 constexpr std::uint32_t kSeeds[] = {1, 7, 1234, 0xC0FFEE};
 constexpr int kMessagesPerSeed = 250000;
 constexpr int kMessagesPerFrame = 2000;
+// One message in this many is one with a pointer parameter.
+constexpr std::uint32_t kPointerShare = 16;
+constexpr std::uint32_t kPeerSeed = 99;
+constexpr int kPeerMessages = 5000;
+// How long the fuzzer waits for the second process once its own messages are done.
+constexpr double kPeerLimitSeconds = 120;
+
+// Messages whose lParam is a record, sent only (the system refuses to post them).
+constexpr UINT kPointerKinds[] = {WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO};
+constexpr std::uintptr_t kForgedCreateParams[] = {0, 0x12345678, 0xFFFFFFFF, 8};
+
+// The peer program built beside this one.
+std::string peerProgram() {
+  char path[MAX_PATH] = {};
+  ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string program = path;
+  return program.substr(0, program.find_last_of("\\/") + 1) + "message_sender.exe";
+}
 
 // The acquisition and release calls whose counts must not move while messages arrive.
 constexpr Call kHandleCalls[] = {
@@ -74,7 +95,14 @@ class Fuzzer {
 
   // Runs in every render: starts the books on the first, sends one frame's share of messages.
   void frame() {
+    if (closing_) {
+      return;
+    }
     if (done_) {
+      // The second process may still be sending; frames go on until it has ended.
+      if (peerFinished()) {
+        close();
+      }
       return;
     }
     if (!started_) {
@@ -88,10 +116,15 @@ class Fuzzer {
     // is made active again after them.
     ::PostMessageA(app_.window, WM_ACTIVATE, WA_ACTIVE, 0);
     ++posted_;
-    if (done_) {
-      finishedAt_ = std::chrono::steady_clock::now();
-      ::PostMessageA(app_.window, WM_CLOSE, 0, 0);
+    if (done_ && peerFinished()) {
+      close();
     }
+  }
+
+  void close() {
+    closing_ = true;
+    finishedAt_ = std::chrono::steady_clock::now();
+    ::PostMessageA(app_.window, WM_CLOSE, 0, 0);
   }
 
   // Sees every message the window forwards; checks the rule the message was handled by.
@@ -148,6 +181,12 @@ class Fuzzer {
         expect(w != SC_KEYMENU && w != SC_SCREENSAVE, "suppressed system command forwarded",
                message, w, l);
         return 0;
+      case WM_NCCREATE:
+        // A null record is answered here: the default processing reads the record.
+        if (lParam == 0) {
+          return TRUE;
+        }
+        break;
       case WM_CONTEXTMENU:
         // The default shows the window menu for a point on the caption: a modal loop.
         return 0;
@@ -163,8 +202,10 @@ class Fuzzer {
   }
 
   int sent() const { return sent_; }
+  int pointerMessages() const { return pointerSent_; }
+  int peerMessages() const { return peerExitCode_ == 0 ? kPeerMessages + 1 : 0; }
   int posted() const { return posted_; }
-  int messages() const { return sent_ + posted_; }
+  int messages() const { return sent_ + posted_ + peerMessages(); }
   double seconds() const { return std::chrono::duration<double>(finishedAt_ - startedAt_).count(); }
   // The first violations, for the report, and how many there were in all.
   const std::vector<std::string>& violations() const { return violations_; }
@@ -183,6 +224,129 @@ class Fuzzer {
       handleCalls_.push_back(trace_.count(call));
     }
     random_.seed(kSeeds[0]);
+    startPeer();
+  }
+
+  void startPeer() {
+    const std::string program = peerProgram();
+    std::string commandLine =
+        "\"" + program + "\" " + std::to_string(reinterpret_cast<std::uintptr_t>(app_.window)) +
+        " fuzz " + std::to_string(kPeerSeed) + " " + std::to_string(kPeerMessages);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+      expect(false, "the second process did not start", 0, 0, 0);
+      return;
+    }
+    ::CloseHandle(process.hThread);
+    peer_ = process.hProcess;
+  }
+
+  // Whether the second process has ended; its failures become violations, once.
+  bool peerFinished() {
+    if (peer_ == nullptr) {
+      return true;
+    }
+    if (!peerWaitStarted_) {
+      peerWaitStarted_ = true;
+      peerWaitStart_ = std::chrono::steady_clock::now();
+    }
+    const bool ended = ::WaitForSingleObject(peer_, 0) == WAIT_OBJECT_0;
+    const bool late =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - peerWaitStart_).count() >
+        kPeerLimitSeconds;
+    if (!ended && !late) {
+      return false;
+    }
+    if (ended) {
+      DWORD code = 1;
+      ::GetExitCodeProcess(peer_, &code);
+      peerExitCode_ = static_cast<int>(code);
+      expect(code == 0,
+             "the second process's messages were not all answered (exit code " +
+                 std::to_string(code) + ")",
+             0, 0, 0);
+    } else {
+      ::TerminateProcess(peer_, 99);
+      ::WaitForSingleObject(peer_, 5000);
+      expect(false, "the second process did not end within its time", 0, 0, 0);
+    }
+    ::CloseHandle(peer_);
+    peer_ = nullptr;
+    return true;
+  }
+
+  // A record-carrying message, sent: a real record or none.
+  void onePointerMessage() {
+    const UINT message = kPointerKinds[random_() % std::size(kPointerKinds)];
+    const bool withRecord = random_() % 4 != 0;
+    ++pointerSent_;
+    ++sent_;
+    // Guard bytes on both sides of every record show a write past it.
+    constexpr std::uint8_t kGuard = 0xA5;
+    struct Guarded {
+      std::uint8_t before[32];
+      union {
+        CREATESTRUCTA creation;
+        MINMAXINFO limits;
+        char text[320];
+      };
+      std::uint8_t after[32];
+    } guarded;
+    std::memset(&guarded, kGuard, sizeof guarded);
+    LPARAM lParam = 0;
+    std::string text;
+    switch (message) {
+      case WM_NCCREATE:
+        if (withRecord) {
+          guarded.creation = {};
+          guarded.creation.lpCreateParams = reinterpret_cast<LPVOID>(
+              kForgedCreateParams[random_() % std::size(kForgedCreateParams)]);
+          guarded.creation.lpszName = "forged";
+          guarded.creation.lpszClass = "GL3ApplicationWindowClass";
+          lParam = reinterpret_cast<LPARAM>(&guarded.creation);
+        }
+        break;
+      case WM_SETTEXT:
+        if (withRecord) {
+          text.assign(random_() % 300, static_cast<char>('a' + random_() % 26));
+          std::memcpy(guarded.text, text.c_str(), text.size() + 1);
+          lParam = reinterpret_cast<LPARAM>(guarded.text);
+        }
+        break;
+      default:
+        if (withRecord) {
+          guarded.limits.ptMaxSize = {static_cast<LONG>(value()), static_cast<LONG>(value())};
+          guarded.limits.ptMaxPosition = {static_cast<LONG>(value()), static_cast<LONG>(value())};
+          guarded.limits.ptMinTrackSize = {static_cast<LONG>(value()), static_cast<LONG>(value())};
+          guarded.limits.ptMaxTrackSize = {static_cast<LONG>(value()), static_cast<LONG>(value())};
+          lParam = reinterpret_cast<LPARAM>(&guarded.limits);
+        }
+        break;
+    }
+    const MINMAXINFO limitsSent = guarded.limits;
+    ::SendMessageA(app_.window, message, 0, lParam);
+
+    const auto l = static_cast<std::uint32_t>(lParam);
+    expect(::GetWindowLongPtrA(app_.window, GWLP_USERDATA) ==
+               reinterpret_cast<LONG_PTR>(static_cast<GL3Application*>(&app_)),
+           "the window is no longer bound to its object", message, 0, l);
+    bool guardsKept = true;
+    for (std::size_t i = 0; i < sizeof guarded.before; ++i) {
+      guardsKept = guardsKept && guarded.before[i] == kGuard && guarded.after[i] == kGuard;
+    }
+    expect(guardsKept, "a write past the record", message, 0, l);
+    if (message == WM_GETMINMAXINFO && withRecord) {
+      expect(std::memcmp(&limitsSent, &guarded.limits, sizeof limitsSent) == 0,
+             "the size limits record was changed", message, 0, l);
+    }
+    if (message == WM_SETTEXT) {
+      char title[512] = {};
+      ::GetWindowTextA(app_.window, title, sizeof title);
+      expect(text == title, "the title is not the text WM_SETTEXT carried", message, 0, l);
+    }
   }
 
   std::uint32_t pick(const std::uint32_t* values, std::size_t count) {
@@ -213,6 +377,10 @@ class Fuzzer {
       random_.seed(kSeeds[seedIndex_]);
     }
     ++perSeed_;
+    if (random_() % kPointerShare == 0) {
+      onePointerMessage();
+      return;
+    }
     UINT message = kKinds[random_() % std::size(kKinds)];
     std::uint32_t w = value();
     std::uint32_t l = value();
@@ -281,6 +449,12 @@ class Fuzzer {
   int perSeed_ = 0;
   bool started_ = false;
   bool done_ = false;
+  bool closing_ = false;
+  int pointerSent_ = 0;
+  HANDLE peer_ = nullptr;
+  int peerExitCode_ = -1;
+  bool peerWaitStarted_ = false;
+  std::chrono::steady_clock::time_point peerWaitStart_;
   int sent_ = 0;
   int posted_ = 0;
   bool active_ = false;
@@ -315,8 +489,12 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   const int result = app.run();
   fuzzer.finish(result);
 
-  std::printf("message fuzz: %d messages (%d sent, %d posted), seeds", fuzzer.messages(),
-              fuzzer.sent(), fuzzer.posted());
+  std::printf(
+      "message fuzz: %d messages (%d sent, %d posted, %d with records, %d from a second process), "
+      "%d kinds (%d with records), seeds",
+      fuzzer.messages(), fuzzer.sent(), fuzzer.posted(), fuzzer.pointerMessages(),
+      fuzzer.peerMessages(), static_cast<int>(std::size(kKinds) + std::size(kPointerKinds)),
+      static_cast<int>(std::size(kPointerKinds)));
   for (std::uint32_t seed : kSeeds) {
     std::printf(" %u", seed);
   }
@@ -325,6 +503,8 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
     std::printf("  %s\n", violation.c_str());
   }
   EXPECT_GE(fuzzer.messages(), 1000000);
+  EXPECT_GT(fuzzer.pointerMessages(), 0);
+  EXPECT_EQ(kPeerMessages + 1, fuzzer.peerMessages());
   EXPECT_EQ(0, fuzzer.violationCount());
   EXPECT_TRUE(boxes.calls().empty());
   for (const std::string& held : trace.unreleased()) {

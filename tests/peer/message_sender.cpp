@@ -3,12 +3,21 @@
 //   message_sender WINDOW nccreate PARAM             WM_NCCREATE with a creation record whose
 //                                                    lpCreateParams is PARAM
 //   message_sender WINDOW message MSG WPARAM LPARAM  any message with value parameters
+//   message_sender WINDOW fuzz SEED COUNT            COUNT messages drawn from SEED: input,
+//                                                    size and activation messages with extreme
+//                                                    values, and WM_SETTEXT, WM_GETMINMAXINFO and
+//                                                    WM_NCCREATE with records; the last one
+//                                                    activates the window again
 // Numbers are C literals (0x... for hex). Exit code 0 once the receiver answered, 1 when it did
 // not answer within a minute, 2 for arguments it cannot read.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -18,6 +27,66 @@ bool readNumber(const char* text, unsigned long long& value) {
   char* end = nullptr;
   value = std::strtoull(text, &end, 0);
   return end != text && *end == '\0';
+}
+
+LRESULT sendWithin(HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT milliseconds) {
+  DWORD_PTR answer = 0;
+  return ::SendMessageTimeoutA(target, message, wParam, lParam, SMTO_NORMAL, milliseconds, &answer);
+}
+
+// Sends `count` messages from `seed`; true when every one was answered.
+bool fuzz(HWND target, std::uint32_t seed, int count) {
+  constexpr std::uint32_t kExtremes[] = {0,          1,          0xFFFFFFFF, 0x7FFFFFFF,
+                                         0x80000000, 0x0000FFFF, 0xFFFF0000, 0x80008000,
+                                         0x7FFF7FFF, 0x00010001, 120,        0xFF880000};
+  constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIVE,
+                                            0x00010000,  0x00010001, 0xFFFFFFFF};
+  constexpr UINT kKinds[] = {WM_KEYDOWN,       WM_KEYUP,     WM_CHAR, WM_MOUSEMOVE, WM_MOUSEWHEEL,
+                             WM_LBUTTONDOWN,   WM_LBUTTONUP, WM_SIZE, WM_ACTIVATE,  WM_SETTEXT,
+                             WM_GETMINMAXINFO, WM_NCCREATE,  WM_USER};
+  std::mt19937 random(seed);
+  auto value = [&random, &kExtremes]() -> std::uint32_t {
+    return random() % 2 == 0 ? kExtremes[random() % std::size(kExtremes)]
+                             : static_cast<std::uint32_t>(random());
+  };
+  bool answered = true;
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    UINT message = kKinds[random() % std::size(kKinds)];
+    std::uint32_t w = value();
+    std::uint32_t l = value();
+    // Records live in this process; the system copies them across for the receiver.
+    CREATESTRUCTA creation = {};
+    MINMAXINFO limits = {};
+    LPARAM lParam = static_cast<LPARAM>(static_cast<std::int32_t>(l));
+    switch (message) {
+      case WM_ACTIVATE:
+        w = kActivations[random() % std::size(kActivations)];
+        break;
+      case WM_SETTEXT:
+        text.assign(random() % 300, static_cast<char>('a' + random() % 26));
+        lParam = reinterpret_cast<LPARAM>(text.c_str());
+        break;
+      case WM_GETMINMAXINFO:
+        limits.ptMaxSize = {static_cast<LONG>(value()), static_cast<LONG>(value())};
+        limits.ptMinTrackSize = {static_cast<LONG>(value()), static_cast<LONG>(value())};
+        lParam = reinterpret_cast<LPARAM>(&limits);
+        break;
+      case WM_NCCREATE:
+        creation.lpCreateParams = reinterpret_cast<LPVOID>(static_cast<ULONG_PTR>(value()));
+        creation.lpszName = "forged";
+        creation.lpszClass = "GL3ApplicationWindowClass";
+        lParam = reinterpret_cast<LPARAM>(&creation);
+        break;
+      case WM_USER:
+        message = WM_USER + random() % (0x8000 - WM_USER);
+        break;
+      default:
+        break;
+    }
+    answered = sendWithin(target, message, w, lParam, kAnswerLimitMilliseconds) != 0 && answered;
+  }
+  return sendWithin(target, WM_ACTIVATE, WA_ACTIVE, 0, kAnswerLimitMilliseconds) != 0 && answered;
 }
 
 }  // namespace
@@ -52,6 +121,13 @@ int main(int argc, char** argv) {
     sent = ::SendMessageTimeoutA(target, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
                                  static_cast<LPARAM>(lParam), SMTO_NORMAL, kAnswerLimitMilliseconds,
                                  &answer);
+  } else if (std::strcmp(argv[2], "fuzz") == 0 && argc == 5) {
+    unsigned long long seed = 0;
+    unsigned long long count = 0;
+    if (!readNumber(argv[3], seed) || !readNumber(argv[4], count)) {
+      return 2;
+    }
+    sent = fuzz(target, static_cast<std::uint32_t>(seed), static_cast<int>(count)) ? 1 : 0;
   } else {
     return 2;
   }

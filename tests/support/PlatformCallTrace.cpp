@@ -20,9 +20,10 @@ static_assert(sizeof kCallNames / sizeof kCallNames[0] == kCallCount, "one name 
 
 // Calls whose result is a value, not a status, and calls without a result.
 const char* const kCallsThatCannotFail[] = {
-    "DefWindowProcA", "DispatchMessageA", "TranslateMessage",  "PostQuitMessage",   "ShowCursor",
-    "GetWindowLongA", "SetWindowLongA",   "GetWindowLongPtrA", "SetWindowLongPtrA", "ShowWindow",
-    "glViewport",     "glClearColor",     "glClear",           "GdiplusShutdown",   "_wassert",
+    "DefWindowProcA",    "DispatchMessageA", "TranslateMessage", "PostQuitMessage",
+    "ShowCursor",        "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA",
+    "SetWindowLongPtrA", "ShowWindow",       "glViewport",       "glClearColor",
+    "glClear",           "GdiplusShutdown",  "_wassert",         "IsIconic",
 };
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
@@ -234,6 +235,14 @@ void keepBooks(PlatformCallTrace& trace, const CallDetail& detail, bool failed, 
     }
   } else if constexpr (C == Call::ShowCursor) {
     trace.cursorShown(std::get<0>(arguments) != FALSE);
+  } else if constexpr (C == Call::GdiplusStartup) {
+    if (!failed && result == Gdiplus::Ok && std::get<0>(arguments) != nullptr) {
+      trace.gdiplusStarted(*std::get<0>(arguments));
+    }
+  } else if constexpr (C == Call::RegisterRawInputDevices) {
+    if (!failed && result != FALSE) {
+      trace.rawInputRegistered(std::get<0>(arguments), std::get<1>(arguments));
+    }
   }
   (void)trace;
   (void)detail;
@@ -263,6 +272,10 @@ R invoke(Next next, A... args) {
     box.caption = std::get<2>(arguments) != nullptr ? std::get<2>(arguments) : "";
     box.type = std::get<3>(arguments);
     trace->messageBoxShown(box);
+  }
+
+  if constexpr (C == Call::GdiplusShutdown) {
+    trace->gdiplusShutDown(std::get<0>(std::make_tuple(args...)));
   }
 
   if (trace->failsNow(C, occurrence)) {
@@ -331,7 +344,12 @@ bool canFail(Call call) {
                  sizeof kCallsThatCannotFail / sizeof kCallsThatCannotFail[0]);
 }
 
-bool canKeepFailing(Call call) { return canFail(call) && call != Call::PeekMessageA; }
+bool canKeepFailing(Call call) {
+  // The counter and its frequency always answer from Windows XP on; a message source that never
+  // yields another message could never end the frame loop.
+  return canFail(call) && call != Call::PeekMessageA && call != Call::QueryPerformanceCounter &&
+         call != Call::QueryPerformanceFrequency;
+}
 
 PlatformCallTrace* activeCallTrace() { return active; }
 
@@ -476,6 +494,49 @@ void PlatformCallTrace::contextCreated(HGLRC context, HDC deviceContext) {
 
 void PlatformCallTrace::contextDeleted(HGLRC context) { contexts_.erase(context); }
 
+void PlatformCallTrace::gdiplusStarted(ULONG_PTR token) { gdiplusTokens_.push_back(token); }
+
+void PlatformCallTrace::gdiplusShutDown(ULONG_PTR token) {
+  for (auto it = gdiplusTokens_.begin(); it != gdiplusTokens_.end(); ++it) {
+    if (*it == token) {
+      gdiplusTokens_.erase(it);
+      return;
+    }
+  }
+  // The token of a refused start-up is still 0, and shutting that down does nothing.
+  if (token != 0) {
+    orderViolations_.push_back({"GDI+ shut down with a token it never handed out", nullptr});
+  }
+}
+
+void PlatformCallTrace::rawInputRegistered(const RAWINPUTDEVICE* devices, UINT count) {
+  ++rawInputRegistrations_;
+  for (UINT i = 0; devices != nullptr && i < count; ++i) {
+    const std::uint32_t usage =
+        static_cast<std::uint32_t>(devices[i].usUsagePage) << 16 | devices[i].usUsage;
+    if ((devices[i].dwFlags & RIDEV_REMOVE) != 0) {
+      rawInputTargets_.erase(usage);
+      continue;
+    }
+    const auto window = windows_.find(devices[i].hwndTarget);
+    if (devices[i].hwndTarget != nullptr && (window == windows_.end() || !window->second.alive)) {
+      orderViolations_.push_back(
+          {"raw input registered for a window that does not exist", devices[i].hwndTarget});
+    }
+    rawInputTargets_[usage] = devices[i].hwndTarget;
+  }
+}
+
+HWND PlatformCallTrace::rawInputTarget(USHORT usagePage, USHORT usage) const {
+  const auto found = rawInputTargets_.find(static_cast<std::uint32_t>(usagePage) << 16 | usage);
+  return found != rawInputTargets_.end() ? found->second : nullptr;
+}
+
+std::vector<std::string> PlatformCallTrace::books() {
+  return {"classes", "windows", "device contexts", "contexts",
+          "cursor",  "GDI+",    "raw input",       "message boxes"};
+}
+
 HWND PlatformCallTrace::firstWindowOfClass(const std::string& className) const {
   for (const auto& [window, book] : windows_) {
     if (book.className == className && book.firstOfClass) {
@@ -527,6 +588,9 @@ std::vector<std::string> PlatformCallTrace::unreleased(const std::vector<HWND>& 
   }
   if (!contexts_.empty()) {
     held.push_back(std::to_string(contexts_.size()) + " context(s) not deleted");
+  }
+  if (!gdiplusTokens_.empty()) {
+    held.push_back("GDI+ not shut down");
   }
   if (cursorBalance_ < 0) {
     held.push_back("cursor left hidden (display count " + std::to_string(cursorBalance_) + ")");

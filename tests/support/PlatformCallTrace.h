@@ -49,7 +49,8 @@ Call callNamed(const std::string& name);
 // fail.
 bool canFail(Call call);
 // Whether repeated failure from some call on is a state the platform can be in. A message source
-// that never yields another message (PeekMessageA) is not: the frame loop could never end.
+// that never yields another message (PeekMessageA) is not: the frame loop could never end; nor is
+// a high-resolution counter or frequency refused for good, which Windows XP and later never do.
 bool canKeepFailing(Call call);
 
 // Which call fails: the `occurrence`-th of `call` (1-based), and every later one when `sticky`.
@@ -107,13 +108,18 @@ class PlatformCallTrace {
 
   // Net change of the cursor display count (ShowCursor(TRUE) +1, FALSE -1).
   int cursorBalance() const { return cursorBalance_; }
-  // Acquisitions still held: class registrations, windows, device contexts, contexts, and a
-  // cursor left hidden (a count below where it started; a release shows the cursor once more even
-  // when it was not hidden, so a count above is no leak). Windows (and their class) in `exempt`
-  // are left out.
+  // The books the trace keeps, by name, for reports.
+  static std::vector<std::string> books();
+
+  // Acquisitions still held: class registrations, windows, device contexts, contexts, a GDI+
+  // token not shut down, and a cursor left hidden (a count below where it started; a release shows
+  // the cursor once more even when it was not hidden, so a count above is no leak). Windows (and
+  // their class) in `exempt` are left out.
   std::vector<std::string> unreleased(const std::vector<HWND>& exempt = {}) const;
   // Releases made before a resource that depends on the released one: a device context released
-  // while a context on it lives, a class unregistered while a window of it lives or holds a DC.
+  // while a context on it lives, a class unregistered while a window of it lives or holds a DC;
+  // and uses of what is not held: GDI+ shut down with a token it never handed out, raw input
+  // registered for a window that does not exist.
   // Those that concern the windows in `exempt` are left out.
   std::vector<std::string> orderViolations(const std::vector<HWND>& exempt = {}) const;
 
@@ -136,6 +142,12 @@ class PlatformCallTrace {
   void contextCreated(HGLRC context, HDC deviceContext);
   void contextDeleted(HGLRC context);
   void cursorShown(bool show) { cursorBalance_ += show ? 1 : -1; }
+  void gdiplusStarted(ULONG_PTR token);
+  void gdiplusShutDown(ULONG_PTR token);
+  void rawInputRegistered(const RAWINPUTDEVICE* devices, UINT count);
+  // Raw-input registrations made, and the window a usage is registered for now (or null).
+  int rawInputRegistrations() const { return rawInputRegistrations_; }
+  HWND rawInputTarget(USHORT usagePage, USHORT usage) const;
   void messageBoxShown(const TracedMessageBox& box) { boxes_.push_back(box); }
 
  private:
@@ -156,6 +168,9 @@ class PlatformCallTrace {
   std::map<HWND, WindowBook> windows_;
   std::map<HDC, HWND> deviceContexts_;
   std::map<HGLRC, HDC> contexts_;
+  std::vector<ULONG_PTR> gdiplusTokens_;
+  int rawInputRegistrations_ = 0;
+  std::map<std::uint32_t, HWND> rawInputTargets_;  // usage page << 16 | usage -> target
   struct Violation {
     std::string text;
     HWND window = nullptr;
