@@ -330,9 +330,12 @@ class Fuzzer {
     ::SendMessageA(app_.window, message, 0, lParam);
 
     const auto l = static_cast<std::uint32_t>(lParam);
-    expect(::GetWindowLongPtrA(app_.window, GWLP_USERDATA) ==
-               reinterpret_cast<LONG_PTR>(static_cast<GL3Application*>(&app_)),
-           "the window is no longer bound to its object", message, 0, l);
+    const auto bound = reinterpret_cast<LONG_PTR>(static_cast<GL3Application*>(&app_));
+    if (::GetWindowLongPtrA(app_.window, GWLP_USERDATA) != bound) {
+      expect(false, "the window is no longer bound to its object", message, 0, l);
+      // Bound again, so that the next message does not write through the forged pointer.
+      ::SetWindowLongPtrA(app_.window, GWLP_USERDATA, bound);
+    }
     bool guardsKept = true;
     for (std::size_t i = 0; i < sizeof guarded.before; ++i) {
       guardsKept = guardsKept && guarded.before[i] == kGuard && guarded.after[i] == kGuard;
