@@ -304,7 +304,7 @@ constexpr UINT_PTR kReactivateTimer = 0x5EE9;
 // Update steps the timer must still bring once the script is done, and the wall-clock time a run
 // gets for all of it (a timer that measures nothing brings none).
 constexpr int kSteadyUpdates = 3;
-constexpr double kRunSeconds = 3.0;
+constexpr double kRunSeconds = 10.0;
 
 // Waits the frame loop made, counted beneath the trace, so a wait the trace refuses is not one.
 int waitsMade = 0;

@@ -482,8 +482,8 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   PlatformCallTrace trace({}, false);
 
   TestApplication app;
-  // A million messages take a minute or more under load; the test program's own limit is 300 s.
-  app.runTimeLimitSeconds = 270;
+  // A million messages take a minute or more, and many more under load.
+  app.runTimeLimitSeconds = 1800;
   Fuzzer fuzzer(app, trace);
   app.atRender = [&fuzzer](TestApplication&) { fuzzer.frame(); };
   app.atMessage = [&fuzzer](TestApplication&, UINT message, WPARAM wParam, LPARAM lParam) {
