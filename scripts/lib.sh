@@ -154,6 +154,10 @@ velmora_start_wine() {
   # drawing and no longer see Escape. With N, Wine follows the X focus both ways.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1 </dev/null ||
     velmora_die "wine cannot start programs in $WINEPREFIX"
+  # A program that crashes must fail at once: on a display, Wine's debugger would otherwise wait in
+  # a crash dialog that nobody dismisses until the test's time runs out.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null ||
+    velmora_die "wine cannot start programs in $WINEPREFIX"
   # Wine's desktop process ends as soon as no other program is attached to the desktop, and the next
   # program that opens a window starts it again: between every two tests, a start-up that a loaded
   # machine stretches and that the next test's first window races with. A program without windows
