@@ -44,11 +44,9 @@ for corner in "$left $top" "$right $top" "$left $bottom" "$right $bottom"; do
 done
 
 # Space stops the turning: then two screenshots half a second apart show the same picture. Held
-# for half a second, so that even a slow pass of the frame loop sees it down.
+# until the program's steps have seen it down, however slow a pass of the frame loop is.
 xdotool mousemove "$((left + client_w / 4))" "$((top + client_h / 4))"
-xdotool keydown space
-sleep 0.5
-xdotool keyup space
+e2e_hold_key space
 moved=-1
 for _ in $(seq 20); do
   still_a=$(e2e_screenshot still-a)
