@@ -45,7 +45,10 @@ int GL3Application::runFrameLoop() {
 
     // A minimised window stays active (its WM_ACTIVATE carries the minimised flag) but shows
     // nothing: the loop waits as while inactive, until the messages of its restore arrive.
-    if (!isActive || sys().IsIconic(window)) {
+    // Minimising sizes the client to 0 x 0 first, so only then is the window asked: a user32 call
+    // in every frame would cost a few percent of the frame rate under Wine.
+    const bool mayBeMinimised = clientWidth == 0 || clientHeight == 0;
+    if (!isActive || (mayBeMinimised && sys().IsIconic(window))) {
       sys().WaitMessage();
       continue;
     }
