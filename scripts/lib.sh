@@ -125,16 +125,50 @@ velmora_start_display() {
   export DISPLAY=":$(cat "$numberfile")"
 }
 
-# A Wine prefix inside the build folder (or VELMORA_WINEPREFIX), never the user's; its server is
-# kept running for the run.
+# The Wine prefix of the build: VELMORA_WINEPREFIX, else inside VELMORA_BUILD_DIR, else one under
+# the build root that every preset shares. A 64-bit prefix runs 32- and 64-bit programs alike, and
+# Wine copies all of its DLLs into each prefix (about 1.3 GB), so a prefix per preset only costs disk.
+velmora_wineprefix() {
+  if [ -n "${VELMORA_WINEPREFIX:-}" ]; then
+    echo "$VELMORA_WINEPREFIX"
+  elif [ -n "${VELMORA_BUILD_DIR:-}" ]; then
+    echo "$VELMORA_BUILD_DIR/wineprefix"
+  else
+    echo "${VELMORA_BUILD_ROOT:-$VELMORA_ROOT/build}/wineprefix"
+  fi
+}
+
+# Free kilobytes on the file system that holds $1 (or would hold it: its nearest existing parent).
+velmora_free_kib() {
+  local dir=$1
+  while [ ! -d "$dir" ]; do dir=$(dirname "$dir"); done
+  df -Pk "$dir" | awk 'NR == 2 { print $4 }'
+}
+
+# Measured: a new prefix of Debian's Wine 8 takes 1.3 GB; the rest is room for its registry and logs.
+VELMORA_WINEPREFIX_KIB=$((1500 * 1024))
+
+# A Wine prefix of the project's own (see velmora_wineprefix), never the user's; its server is kept
+# running for the run.
 velmora_start_wine() {
-  export WINEPREFIX="${VELMORA_WINEPREFIX:-$VELMORA_BUILD/wineprefix}"
+  export WINEPREFIX
+  WINEPREFIX=$(velmora_wineprefix)
   export WINEDEBUG=-all
   # No prompts to install Wine's .NET and HTML engines into a new prefix.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix $WINEPREFIX (once)"
-    wineboot -i >/dev/null 2>&1 || velmora_die "wineboot could not create $WINEPREFIX"
+    # A full disk would otherwise show only as wineboot failing, minutes into a run.
+    local free
+    free=$(velmora_free_kib "$WINEPREFIX")
+    [ "$free" -ge "$VELMORA_WINEPREFIX_KIB" ] ||
+      velmora_die "a Wine prefix needs about $((VELMORA_WINEPREFIX_KIB / 1024)) MB of disk; $((free / 1024)) MB are free for $WINEPREFIX"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    local log="$WINEPREFIX.wineboot.log"
+    if ! wineboot -i >"$log" 2>&1; then
+      tail -n 20 "$log" >&2
+      velmora_die "wineboot could not create $WINEPREFIX ($(($(velmora_free_kib "$WINEPREFIX") / 1024)) MB free there; its output: $log)"
+    fi
     wineserver -w
   fi
   wineserver -p 2>/dev/null || true
