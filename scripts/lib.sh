@@ -212,6 +212,17 @@ velmora_stop_wine() {
   wineserver -w 2>/dev/null || true
 }
 
+# The process ids of the programs of image $1 (Demo.exe, say) running in the current prefix: Wine's
+# loader becomes the Windows process, named after its image (15 characters kept).
+velmora_wine_pids() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    [ "$(cat "$dir/comm" 2>/dev/null)" = "${1:0:15}" ] || continue
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${dir#/proc/}"
+  done
+}
+
 VELMORA_EXIT_ACTIONS=()
 velmora_on_exit() {
   VELMORA_EXIT_ACTIONS=("$1" "${VELMORA_EXIT_ACTIONS[@]}")

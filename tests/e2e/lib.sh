@@ -4,6 +4,8 @@
 # limit generous on a loaded machine; when the script exits, every key and button it may have
 # pressed is released and the demo it started is ended, by its own process id.
 set -euo pipefail
+# shellcheck source=../../scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 E2E_DEMO=${1:?usage: $0 path/to/Demo.exe}
 E2E_NAME=$(basename "$0" .sh)
@@ -43,16 +45,10 @@ e2e_fail_ended() {
   e2e_fail "the demo ended with exit code $status $1"
 }
 
-# The process ids of the demos running in this test's Wine prefix: Wine's loader becomes the
-# Windows process, named after its image. The prefix belongs to this run, whose end-to-end tests run
-# one at a time, so any such demo is this test's or a previous one's.
+# The process ids of the demos running in this test's Wine prefix. The prefix belongs to this run,
+# whose end-to-end tests run one at a time, so any such demo is this test's or a previous one's.
 e2e_demo_pids() {
-  local dir
-  for dir in /proc/[0-9]*; do
-    [ "$(cat "$dir/comm" 2>/dev/null)" = Demo.exe ] || continue
-    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    echo "${dir#/proc/}"
-  done
+  velmora_wine_pids Demo.exe
 }
 
 e2e_release_input() {
