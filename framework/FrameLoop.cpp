@@ -5,6 +5,7 @@
 #include "FrameTimerLogic.h"
 #include "GL3Application.h"
 #include "WindowProcException.h"
+#include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
@@ -66,6 +67,7 @@ int GL3Application::runFrameLoop() {
     for (std::int32_t step = 0; step < steps.steps; ++step) {
       MouseInput::instance().snapshot();
       KeyboardInput::instance().snapshot();
+      GamepadInput::instance().snapshot();
       onUpdate(fixedTimeStep);
     }
     timeAccumulator = steps.remaining;

@@ -6,6 +6,7 @@
 #include "GL3Application.h"
 #include "MainWindowLogic.h"
 #include "WindowProcException.h"
+#include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
@@ -112,6 +113,11 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       return 0;
+
+    case WM_DEVICECHANGE:
+      // A pad may have come: the absent ones are asked at the next snapshot.
+      GamepadInput::instance().devicesChanged();
+      break;
 
     case WM_SYSCOMMAND:
       if (isSuppressedSystemCommand(wParam)) {

@@ -3,7 +3,8 @@
 // onInit; losing activation and waiting, full screen and back, update steps from the timer;
 // shut-down) lists every call it makes; then each call is made to fail in a fresh process of this
 // program, alone and together with every later call of its kind (calls made every frame at their
-// first occurrences in the loop). Each run must end as the failure calls for (the start-up
+// first occurrences in the loop; a clipboard round trip in onInit and a scripted game pad read
+// before every step and set rumbling). Each run must end as the failure calls for (the start-up
 // failure's message and exit code 1, the next rung of the version ladder, the multisample and
 // query-window fallbacks, exit code 0 without a window, or a normal run that keeps taking update
 // steps and gets its context back from the query window), give back everything it acquired in a
@@ -24,11 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "Clipboard.h"
+#include "input/GamepadInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/AssertionRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PlatformCallTrace.h"
+#include "support/ScriptedGamepads.h"
 #include "support/TestApplication.h"
 #include "wgl/ExtensionRegistry.h"
 #include "wgl/WGL_ARB_multisample.h"
@@ -172,6 +176,9 @@ bool returnedFailure(const TracedCall& call) {
       return call.result == -1;
     case Call::GetRawInputData:
       return static_cast<UINT>(call.result) == static_cast<UINT>(-1);
+    case Call::XInputGetState:
+    case Call::XInputSetState:
+      return call.result != ERROR_SUCCESS;
     case Call::GdiplusStartup:
       return call.result != 0;
     default:
@@ -303,6 +310,35 @@ FaultPlan pointFromText(const std::string& text) {
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 constexpr char kSweepBoxCaption[] = "Fault sweep";
+// Put on the clipboard and read back in onInit.
+constexpr char kSweepClipboardText[] = "Fault sweep \xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80";
+// The scripted tick count advances by one step's worth at every update.
+constexpr DWORD kTicksPerUpdate = 17;
+
+// Whether any of these calls was made to fail in the run. (Absent pads answer with a failure on
+// their own, so the platform's own refusals do not count.)
+bool anyFailed(const PlatformCallTrace& trace, std::initializer_list<Call> calls) {
+  for (const TracedCall& call : trace.calls()) {
+    if (!call.failed) {
+      continue;
+    }
+    for (Call listed : calls) {
+      if (call.call == listed) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The calls of a clipboard round trip, and of reading a pad and setting its motors.
+constexpr std::initializer_list<Call> kClipboardCalls = {
+    Call::OpenClipboard,      Call::CloseClipboard,   Call::EmptyClipboard,
+    Call::SetClipboardData,   Call::GetClipboardData, Call::GlobalAlloc,
+    Call::GlobalLock,         Call::GlobalSize,       Call::MultiByteToWideChar,
+    Call::WideCharToMultiByte};
+constexpr std::initializer_list<Call> kGamepadCalls = {Call::LoadLibraryA, Call::GetProcAddress,
+                                                       Call::XInputGetState};
 constexpr UINT_PTR kReactivateTimer = 0x5EE9;
 // Update steps the timer must still bring once the script is done, and the wall-clock time a run
 // gets for all of it (a timer that measures nothing brings none).
@@ -444,6 +480,10 @@ TEST(FaultSweepChild, Run) {
   ScopedMessageBoxRecorder boxes;
   ScopedAssertionRecorder assertions;
   MouseInput::instance().cursorVisible = false;
+  // Beneath the trace, so that the pad's calls are traced and can be made to fail.
+  ScriptedGamepads scriptedPads;
+  scriptedPads.pads[0].connected = true;
+  scriptedPads.pads[0].gamepad.wButtons = XINPUT_GAMEPAD_A;
 
   std::vector<std::string> problems;
   std::vector<std::string> leaks;
@@ -465,7 +505,13 @@ TEST(FaultSweepChild, Run) {
       SweepScript script;
       HGLRC currentAfterQuery = nullptr;
       HGLRC mainContext = nullptr;
-      app.atInit = [&phases, &currentAfterQuery, &mainContext](TestApplication& a) {
+      bool clipboardSet = false;
+      std::string clipboardRead;
+      bool padConnected = false;
+      bool rumbleAsked = false;
+      bool rumbleTaken = false;
+      app.atInit = [&phases, &currentAfterQuery, &mainContext, &clipboardSet,
+                    &clipboardRead](TestApplication& a) {
         phases.enter(kInit);
         wglSwapIntervalEXT(1);
         queryExtensionNames();
@@ -474,8 +520,18 @@ TEST(FaultSweepChild, Run) {
         mainContext = a.renderContext;
         sys().SetWindowTextA(a.window, "Fault sweep");
         sys().MessageBoxA(a.window, "Fault sweep box", kSweepBoxCaption, MB_OK);
+        clipboardSet = setClipboardText(kSweepClipboardText);
+        clipboardRead = clipboardText();
       };
-      app.atUpdate = [&script](TestApplication& a) { script.update(a); };
+      app.atUpdate = [&](TestApplication& a) {
+        scriptedPads.now += kTicksPerUpdate;
+        padConnected = gamepads.connected(0);
+        if (padConnected && !rumbleAsked) {
+          rumbleAsked = true;
+          rumbleTaken = gamepads.setRumble(0, 0.5f, 0.25f);
+        }
+        script.update(a);
+      };
       app.atRender = [&script](TestApplication& a) { script.render(a); };
       app.atMessage = [&script](TestApplication& a, UINT message, WPARAM wParam,
                                 LPARAM) -> std::optional<LRESULT> {
@@ -524,6 +580,15 @@ TEST(FaultSweepChild, Run) {
                      std::to_string(static_cast<int>(kRunSeconds)) + " s of frames");
           expect(currentAfterQuery == mainContext || contextRestoreRefused(trace, mainContext),
                  "the query in onInit did not give the main context back");
+          expect((clipboardSet && clipboardRead == kSweepClipboardText) ||
+                     anyFailed(trace, kClipboardCalls),
+                 "the clipboard round trip gave \"" + clipboardRead + "\"" +
+                     (clipboardSet ? "" : " after a refused set"));
+          expect(padConnected || anyFailed(trace, kGamepadCalls),
+                 "the scripted pad is not connected at the last step");
+          expect(rumbleTaken || !rumbleAsked ||
+                     anyFailed(trace, {Call::XInputSetState, Call::GetProcAddress}),
+                 "the scripted pad refused its motors");
           expect(trace.rawInputTarget(0x01, 0x02) == trace.firstWindowOfClass(kMainClass) ||
                      trace.rawInputRegistrations() == 0,
                  "raw input is registered for another window than the main one");
@@ -733,8 +798,10 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   ASSERT_TRUE(baseline.leaks.empty()) << baseline.leaks.front();
   // The baseline waits, switches full screen, sets a title and shows a box, so these calls fail
   // too.
-  for (const char* widened : {"WaitMessage", "SetWindowPos", "GetWindowRect", "SetWindowTextA",
-                              "MessageBoxA", "GdiplusStartup", "RegisterRawInputDevices"}) {
+  for (const char* widened :
+       {"WaitMessage", "SetWindowPos", "GetWindowRect", "SetWindowTextA", "MessageBoxA",
+        "GdiplusStartup", "RegisterRawInputDevices", "OpenClipboard", "SetClipboardData",
+        "LoadLibraryA", "XInputGetState", "XInputSetState"}) {
     EXPECT_GT(baseline.counts.count(widened), 0u) << "the baseline made no " << widened;
   }
 

@@ -1,5 +1,6 @@
-// Nothing that runs per frame or per message allocates: the frame timer, both snapshots and the
-// mouse's message feed, raw-input records included. Shown with the counting allocation functions.
+// Nothing that runs per frame or per message allocates: the frame timer, the snapshots (game pads
+// included, connected and absent) and the mouse's message feed, raw-input records included. Shown
+// with the counting allocation functions.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,10 +9,12 @@
 #include <vector>
 
 #include "FrameTimer.h"
+#include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/AllocationCounter.h"
+#include "support/ScriptedGamepads.h"
 
 namespace velmora {
 namespace {
@@ -56,6 +59,32 @@ TEST(InputAllocations, SnapshotsAllocateNothing) {
   }
   const std::size_t counted = allocations.count();
   EXPECT_EQ(0u, counted);
+}
+
+TEST(InputAllocations, GamepadSnapshotsAllocateNothing) {
+  ScriptedGamepads scripted;
+  scripted.pads[0].connected = true;
+  scripted.pads[2].connected = true;
+  GamepadInput pads;
+  // The first snapshot loads the library; the steps after it are what every frame does.
+  pads.snapshot();
+  AllocationScope allocations;
+  for (int step = 0; step < 200; ++step) {
+    scripted.now += 17;
+    scripted.pads[0].gamepad.wButtons = static_cast<WORD>(step % 2 == 0 ? XINPUT_GAMEPAD_A : 0);
+    scripted.pads[2].gamepad.sThumbLX = static_cast<SHORT>(step * 100);
+    pads.snapshot();
+    if (step == 100) {
+      pads.devicesChanged();
+    }
+  }
+  const std::size_t counted = allocations.count();
+  EXPECT_EQ(0u, counted);
+  // The scripted pads were read: connected ones at every step; an absent one at the first, a
+  // second later (tick 2003), after the device change (2734) and a second after that (3737).
+  EXPECT_EQ(201, scripted.pads[0].asked);
+  EXPECT_TRUE(pads.connected(2));
+  EXPECT_EQ(4, scripted.pads[1].asked);
 }
 
 TEST(InputAllocations, MouseMessagesAllocateNothing) {

@@ -4,7 +4,8 @@
 // of the same kinds sent by a second process. Whatever arrives, the window stays bound to its
 // object, keeps the client size of the last WM_SIZE, the active flag follows the activation rule,
 // no record is written past, the loop does not end before the window is destroyed, no handle is
-// taken or given back, and the cursor stays hidden exactly while the mouse is acquired.
+// taken or given back, the cursor stays hidden exactly while the mouse is acquired, and a device
+// change has every absent game pad asked again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
@@ -85,9 +87,9 @@ constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIV
                                           0xFFFF0001,  3,          0xFFFFFFFF};
 
 constexpr UINT kKinds[] = {
-    WM_KEYDOWN,     WM_KEYUP,     WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,    WM_MOUSEMOVE,
-    WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN, WM_MOUSEWHEEL,
-    WM_SIZE,        WM_ACTIVATE,  WM_SYSCOMMAND,  WM_INPUT,      WM_USER};
+    WM_KEYDOWN,     WM_KEYUP,     WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
+    WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
+    WM_SIZE,        WM_ACTIVATE,  WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER};
 
 class Fuzzer {
  public:
@@ -177,6 +179,15 @@ class Fuzzer {
       case WM_SYSKEYUP:
         expect(false, "system key forwarded", message, w, l);
         break;
+      case WM_DEVICECHANGE: {
+        const GamepadInput& pads = GamepadInput::instance();
+        for (int pad = 0; pad < GamepadInput::kPadCount; ++pad) {
+          expect(
+              pads.presence[pad] != GamepadInput::Presence::kAbsent || pads.recheckRequested[pad],
+              "an absent pad is not to be asked again after a device change", message, w, l);
+        }
+        break;
+      }
       case WM_SYSCOMMAND:
         expect(w != SC_KEYMENU && w != SC_SCREENSAVE, "suppressed system command forwarded",
                message, w, l);
@@ -393,6 +404,9 @@ class Fuzzer {
       w = pick(kSystemCommands, std::size(kSystemCommands));
     } else if (message == WM_USER) {
       message = WM_USER + random_() % (0x8000 - WM_USER);
+    } else if (message == WM_DEVICECHANGE) {
+      // With bit 15 set the event carries a record: a value lParam would be read as one.
+      w &= 0x7FFF;
     }
     const bool send = random_() % 4 != 0;
     if (message == WM_INPUT) {

@@ -56,11 +56,15 @@ namespace velmora {
   X(PeekMessageA) X(GetMessageA) X(WaitMessage) X(TranslateMessage) X(DispatchMessageA)            \
   X(PostMessageA) X(PostQuitMessage) X(ShowCursor) X(GetKeyboardState) X(GetKeyState)              \
   X(RegisterRawInputDevices) X(GetRawInputData)                                                    \
+  /* USER32: clipboard */                                                                          \
+  X(OpenClipboard) X(CloseClipboard) X(EmptyClipboard) X(GetClipboardData) X(SetClipboardData)     \
   /* GDI32 */                                                                                      \
   X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers)                                            \
   /* KERNEL32 */                                                                                   \
   X(QueryPerformanceFrequency) X(QueryPerformanceCounter) VELMORA_DEPRECATED_ROW(X(GetVersionExA)) \
-  X(GetModuleHandleA) X(GetProcAddress)                                                            \
+  X(GetModuleHandleA) X(GetProcAddress) X(LoadLibraryA) X(FreeLibrary) X(GetTickCount)            \
+  X(GlobalAlloc) X(GlobalFree) X(GlobalLock) X(GlobalUnlock) X(GlobalSize)                         \
+  X(MultiByteToWideChar) X(WideCharToMultiByte)                                                    \
   /* OpenGL 1.1 and WGL */                                                                         \
   X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
   X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \

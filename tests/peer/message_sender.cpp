@@ -4,7 +4,8 @@
 //                                                    lpCreateParams is PARAM
 //   message_sender WINDOW message MSG WPARAM LPARAM  any message with value parameters
 //   message_sender WINDOW fuzz SEED COUNT            COUNT messages drawn from SEED: input,
-//                                                    size and activation messages with extreme
+//                                                    size, activation and device-change
+//                                                    messages with extreme
 //                                                    values, and WM_SETTEXT, WM_GETMINMAXINFO and
 //                                                    WM_NCCREATE with records; the last one
 //                                                    activates the window again
@@ -41,9 +42,10 @@ bool fuzz(HWND target, std::uint32_t seed, int count) {
                                          0x7FFF7FFF, 0x00010001, 120,        0xFF880000};
   constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIVE,
                                             0x00010000,  0x00010001, 0xFFFFFFFF};
-  constexpr UINT kKinds[] = {WM_KEYDOWN,       WM_KEYUP,     WM_CHAR, WM_MOUSEMOVE, WM_MOUSEWHEEL,
-                             WM_LBUTTONDOWN,   WM_LBUTTONUP, WM_SIZE, WM_ACTIVATE,  WM_SETTEXT,
-                             WM_GETMINMAXINFO, WM_NCCREATE,  WM_USER};
+  constexpr UINT kKinds[] = {WM_KEYDOWN,      WM_KEYUP,       WM_CHAR,          WM_MOUSEMOVE,
+                             WM_MOUSEWHEEL,   WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_SIZE,
+                             WM_ACTIVATE,     WM_SETTEXT,     WM_GETMINMAXINFO, WM_NCCREATE,
+                             WM_DEVICECHANGE, WM_USER};
   std::mt19937 random(seed);
   auto value = [&random, &kExtremes]() -> std::uint32_t {
     return random() % 2 == 0 ? kExtremes[random() % std::size(kExtremes)]
@@ -80,6 +82,10 @@ bool fuzz(HWND target, std::uint32_t seed, int count) {
         break;
       case WM_USER:
         message = WM_USER + random() % (0x8000 - WM_USER);
+        break;
+      case WM_DEVICECHANGE:
+        // With bit 15 set the event carries a record, which the system would read from lParam.
+        w &= 0x7FFF;
         break;
       default:
         break;

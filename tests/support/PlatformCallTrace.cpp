@@ -5,6 +5,8 @@
 #include <tuple>
 #include <type_traits>
 
+#include "input/XInputEntryPoints.h"
+
 namespace velmora {
 
 namespace {
@@ -20,10 +22,10 @@ static_assert(sizeof kCallNames / sizeof kCallNames[0] == kCallCount, "one name 
 
 // Calls whose result is a value, not a status, and calls without a result.
 const char* const kCallsThatCannotFail[] = {
-    "DefWindowProcA",    "DispatchMessageA", "TranslateMessage", "PostQuitMessage",
-    "ShowCursor",        "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA",
-    "SetWindowLongPtrA", "ShowWindow",       "glViewport",       "glClearColor",
-    "glClear",           "GdiplusShutdown",  "_wassert",         "IsIconic",
+    "DefWindowProcA", "DispatchMessageA", "TranslateMessage",  "PostQuitMessage",   "ShowCursor",
+    "GetWindowLongA", "SetWindowLongA",   "GetWindowLongPtrA", "SetWindowLongPtrA", "ShowWindow",
+    "glViewport",     "glClearColor",     "glClear",           "GdiplusShutdown",   "_wassert",
+    "IsIconic",       "GetTickCount",     "GlobalFree",        "GlobalUnlock",
 };
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
@@ -54,7 +56,17 @@ DWORD lastErrorFor(Call call) {
     case Call::GetProcAddress:
       return ERROR_PROC_NOT_FOUND;
     case Call::GetModuleHandleA:
+    case Call::LoadLibraryA:
       return ERROR_MOD_NOT_FOUND;
+    case Call::OpenClipboard:
+    case Call::EmptyClipboard:
+    case Call::SetClipboardData:
+      return ERROR_ACCESS_DENIED;
+    case Call::XInputGetState:
+    case Call::XInputSetState:
+      return ERROR_DEVICE_NOT_CONNECTED;
+    case Call::MultiByteToWideChar:
+      return ERROR_NO_UNICODE_TRANSLATION;
     case Call::UpdateWindow:
     case Call::MoveWindow:
     case Call::SetWindowPos:
@@ -78,6 +90,10 @@ R failureValue(Call call) {
   } else {
     if (call == Call::GetMessageA || call == Call::GetRawInputData) {
       return static_cast<R>(-1);
+    }
+    // XInput answers with an error code; a pad that does not answer is reported as absent.
+    if (call == Call::XInputGetState || call == Call::XInputSetState) {
+      return static_cast<R>(ERROR_DEVICE_NOT_CONNECTED);
     }
     return R{};
   }
@@ -131,6 +147,14 @@ using ChoosePixelFormatFunction = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, U
 using SwapIntervalFunction = BOOL(WINAPI*)(int);
 using ExtensionsStringFunction = const char*(WINAPI*)(HDC);
 
+// The name GetProcAddress was asked for; an ordinal (a pointer value below 0x10000) by number.
+std::string lookedUpName(LPCSTR name) {
+  if (reinterpret_cast<std::uintptr_t>(name) < 0x10000) {
+    return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  }
+  return name;
+}
+
 template <Call C, typename Function>
 PROC wrapEntryPoint(PROC address) {
   Wrapper<C, Function>::next = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
@@ -150,6 +174,17 @@ PROC wrapLookedUp(const std::string& name, PROC address) {
   }
   if (name == "wglGetExtensionsStringARB") {
     return wrapEntryPoint<Call::wglGetExtensionsStringARB, ExtensionsStringFunction>(address);
+  }
+  return address;
+}
+
+// Hands out a traced stand-in for the XInput entry points the game pads look up.
+FARPROC wrapLibraryEntryPoint(const std::string& name, FARPROC address) {
+  if (name == kXInputGetStateName) {
+    return wrapEntryPoint<Call::XInputGetState, XInputGetStateFunction>(address);
+  }
+  if (name == kXInputSetStateName) {
+    return wrapEntryPoint<Call::XInputSetState, XInputSetStateFunction>(address);
   }
   return address;
 }
@@ -183,6 +218,13 @@ CallDetail describe(A... args) {
     detail.context = std::get<0>(arguments);
   } else if constexpr (C == Call::wglGetProcAddress) {
     detail.name = std::get<0>(arguments);
+  } else if constexpr (C == Call::GetProcAddress) {
+    detail.name = lookedUpName(std::get<1>(arguments));
+  } else if constexpr (C == Call::LoadLibraryA) {
+    detail.name = std::get<0>(arguments) != nullptr ? std::get<0>(arguments) : "";
+  } else if constexpr (C == Call::XInputGetState || C == Call::XInputSetState ||
+                       C == Call::GetClipboardData || C == Call::SetClipboardData) {
+    detail.value = static_cast<std::intptr_t>(std::get<0>(arguments));
   } else if constexpr (C == Call::ShowCursor) {
     detail.value = std::get<0>(arguments);
   } else if constexpr (C == Call::glGetString) {
@@ -243,6 +285,28 @@ void keepBooks(PlatformCallTrace& trace, const CallDetail& detail, bool failed, 
     if (!failed && result != FALSE) {
       trace.rawInputRegistered(std::get<0>(arguments), std::get<1>(arguments));
     }
+  } else if constexpr (C == Call::OpenClipboard) {
+    if (!failed && result != FALSE) {
+      trace.clipboardOpened();
+    }
+  } else if constexpr (C == Call::CloseClipboard) {
+    trace.clipboardClosed();
+  } else if constexpr (C == Call::GlobalAlloc) {
+    if (result != nullptr) {
+      trace.memoryAllocated(result);
+    }
+  } else if constexpr (C == Call::GlobalFree) {
+    trace.memoryGivenUp(std::get<0>(arguments));
+  } else if constexpr (C == Call::SetClipboardData) {
+    if (result != nullptr) {
+      trace.memoryGivenUp(static_cast<HGLOBAL>(std::get<1>(arguments)));
+    }
+  } else if constexpr (C == Call::LoadLibraryA) {
+    if (result != nullptr) {
+      trace.libraryLoaded(result, detail.name);
+    }
+  } else if constexpr (C == Call::FreeLibrary) {
+    trace.libraryFreed(std::get<0>(arguments));
   }
   (void)trace;
   (void)detail;
@@ -277,6 +341,10 @@ R invoke(Next next, A... args) {
   if constexpr (C == Call::GdiplusShutdown) {
     trace->gdiplusShutDown(std::get<0>(std::make_tuple(args...)));
   }
+  if constexpr (C == Call::EmptyClipboard || C == Call::GetClipboardData ||
+                C == Call::SetClipboardData) {
+    trace->clipboardUsed(C);
+  }
 
   if (trace->failsNow(C, occurrence)) {
     ::SetLastError(lastErrorFor(C));
@@ -305,6 +373,11 @@ R invoke(Next next, A... args) {
     if constexpr (C == Call::wglGetProcAddress) {
       if (result != nullptr) {
         result = wrapLookedUp(detail.name, result);
+      }
+    }
+    if constexpr (C == Call::GetProcAddress) {
+      if (result != nullptr) {
+        result = wrapLibraryEntryPoint(detail.name, result);
       }
     }
     trace->endCall(index, asInteger(result), extra);
@@ -527,14 +600,46 @@ void PlatformCallTrace::rawInputRegistered(const RAWINPUTDEVICE* devices, UINT c
   }
 }
 
+void PlatformCallTrace::clipboardOpened() {
+  if (clipboardOpen_) {
+    orderViolations_.push_back({"clipboard opened while it was open", nullptr});
+  }
+  clipboardOpen_ = true;
+}
+
+void PlatformCallTrace::clipboardUsed(Call call) {
+  if (!clipboardOpen_) {
+    orderViolations_.push_back(
+        {std::string(callName(call)) + " while the clipboard was not open", nullptr});
+  }
+}
+
+void PlatformCallTrace::memoryGivenUp(HGLOBAL block) {
+  for (auto it = memoryBlocks_.begin(); it != memoryBlocks_.end(); ++it) {
+    if (*it == block) {
+      memoryBlocks_.erase(it);
+      return;
+    }
+  }
+  orderViolations_.push_back({"a memory block given up that was never allocated", nullptr});
+}
+
+std::vector<std::string> PlatformCallTrace::loadedLibraries() const {
+  std::vector<std::string> names;
+  for (const auto& [module, name] : libraries_) {
+    names.push_back(name);
+  }
+  return names;
+}
+
 HWND PlatformCallTrace::rawInputTarget(USHORT usagePage, USHORT usage) const {
   const auto found = rawInputTargets_.find(static_cast<std::uint32_t>(usagePage) << 16 | usage);
   return found != rawInputTargets_.end() ? found->second : nullptr;
 }
 
 std::vector<std::string> PlatformCallTrace::books() {
-  return {"classes", "windows", "device contexts", "contexts",
-          "cursor",  "GDI+",    "raw input",       "message boxes"};
+  return {"classes", "windows",   "device contexts", "contexts",  "cursor",
+          "GDI+",    "raw input", "message boxes",   "clipboard", "memory blocks"};
 }
 
 HWND PlatformCallTrace::firstWindowOfClass(const std::string& className) const {
@@ -591,6 +696,12 @@ std::vector<std::string> PlatformCallTrace::unreleased(const std::vector<HWND>& 
   }
   if (!gdiplusTokens_.empty()) {
     held.push_back("GDI+ not shut down");
+  }
+  if (clipboardOpen_) {
+    held.push_back("clipboard left open");
+  }
+  if (!memoryBlocks_.empty()) {
+    held.push_back(std::to_string(memoryBlocks_.size()) + " memory block(s) not freed");
   }
   if (cursorBalance_ < 0) {
     held.push_back("cursor left hidden (display count " + std::to_string(cursorBalance_) + ")");

@@ -21,10 +21,12 @@
 
 namespace velmora {
 
-// The driver's entry points that the framework looks up with wglGetProcAddress.
+// The entry points that the framework looks up at run time: the driver's with wglGetProcAddress,
+// XInput's with GetProcAddress.
 #define VELMORA_TRACED_ENTRY_POINTS(X) \
   X(wglCreateContextAttribsARB)        \
-  X(wglChoosePixelFormatARB) X(wglSwapIntervalEXT) X(wglGetExtensionsStringARB)
+  X(wglChoosePixelFormatARB)           \
+  X(wglSwapIntervalEXT) X(wglGetExtensionsStringARB) X(XInputGetState) X(XInputSetState)
 
 // Every row of the table, then the entry points.
 // clang-format off
@@ -65,8 +67,8 @@ struct CallDetail {
   HWND window = nullptr;
   HDC deviceContext = nullptr;
   HGLRC context = nullptr;
-  std::string name;         // class name, looked-up entry point name
-  std::intptr_t value = 0;  // message posted, samples asked for, cursor show flag
+  std::string name;         // class name, looked-up entry point or library name
+  std::intptr_t value = 0;  // message posted, samples asked for, cursor show flag, pad, format
 };
 
 struct TracedCall {
@@ -112,14 +114,16 @@ class PlatformCallTrace {
   static std::vector<std::string> books();
 
   // Acquisitions still held: class registrations, windows, device contexts, contexts, a GDI+
-  // token not shut down, and a cursor left hidden (a count below where it started; a release shows
+  // token not shut down, the clipboard left open, memory blocks neither freed nor handed to the
+  // clipboard, and a cursor left hidden (a count below where it started; a release shows
   // the cursor once more even when it was not hidden, so a count above is no leak). Windows (and
   // their class) in `exempt` are left out.
   std::vector<std::string> unreleased(const std::vector<HWND>& exempt = {}) const;
   // Releases made before a resource that depends on the released one: a device context released
   // while a context on it lives, a class unregistered while a window of it lives or holds a DC;
   // and uses of what is not held: GDI+ shut down with a token it never handed out, raw input
-  // registered for a window that does not exist.
+  // registered for a window that does not exist, the clipboard used while not open or opened
+  // twice.
   // Those that concern the windows in `exempt` are left out.
   std::vector<std::string> orderViolations(const std::vector<HWND>& exempt = {}) const;
 
@@ -149,6 +153,16 @@ class PlatformCallTrace {
   int rawInputRegistrations() const { return rawInputRegistrations_; }
   HWND rawInputTarget(USHORT usagePage, USHORT usage) const;
   void messageBoxShown(const TracedMessageBox& box) { boxes_.push_back(box); }
+  void clipboardOpened();
+  void clipboardClosed() { clipboardOpen_ = false; }
+  void clipboardUsed(Call call);
+  void memoryAllocated(HGLOBAL block) { memoryBlocks_.push_back(block); }
+  // Freed, or handed to the clipboard, which owns it from then on.
+  void memoryGivenUp(HGLOBAL block);
+  // Libraries loaded through the table and not freed, by name.
+  std::vector<std::string> loadedLibraries() const;
+  void libraryLoaded(HMODULE module, const std::string& name) { libraries_[module] = name; }
+  void libraryFreed(HMODULE module) { libraries_.erase(module); }
 
  private:
   struct WindowBook {
@@ -170,6 +184,9 @@ class PlatformCallTrace {
   std::map<HGLRC, HDC> contexts_;
   std::vector<ULONG_PTR> gdiplusTokens_;
   int rawInputRegistrations_ = 0;
+  bool clipboardOpen_ = false;
+  std::vector<HGLOBAL> memoryBlocks_;
+  std::map<HMODULE, std::string> libraries_;
   std::map<std::uint32_t, HWND> rawInputTargets_;  // usage page << 16 | usage -> target
   struct Violation {
     std::string text;

@@ -1,0 +1,131 @@
+// The game pads' platform side: loading XInput at run time, reading each due pad and setting the
+// motors, around the logic of GamepadInputLogic.cpp.
+#include "input/GamepadInput.h"
+
+#include <cstdlib>
+
+#include "input/GamepadInputLogic.h"
+#include "input/XInputEntryPoints.h"
+#include "platform/PlatformCalls.h"
+#include "wgl/ProcAddress.h"
+
+namespace velmora {
+
+static_assert(GamepadInput::kPadCount == XUSER_MAX_COUNT, "XInput serves four pads");
+static_assert(GamepadInput::kLeftStickDeadZone == XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE, "");
+static_assert(GamepadInput::kRightStickDeadZone == XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE, "");
+static_assert(GamepadInput::kTriggerThreshold == XINPUT_GAMEPAD_TRIGGER_THRESHOLD, "");
+static_assert(static_cast<WORD>(GamepadButton::kDpadUp) == XINPUT_GAMEPAD_DPAD_UP &&
+                  static_cast<WORD>(GamepadButton::kDpadDown) == XINPUT_GAMEPAD_DPAD_DOWN &&
+                  static_cast<WORD>(GamepadButton::kDpadLeft) == XINPUT_GAMEPAD_DPAD_LEFT &&
+                  static_cast<WORD>(GamepadButton::kDpadRight) == XINPUT_GAMEPAD_DPAD_RIGHT &&
+                  static_cast<WORD>(GamepadButton::kStart) == XINPUT_GAMEPAD_START &&
+                  static_cast<WORD>(GamepadButton::kBack) == XINPUT_GAMEPAD_BACK &&
+                  static_cast<WORD>(GamepadButton::kLeftThumb) == XINPUT_GAMEPAD_LEFT_THUMB &&
+                  static_cast<WORD>(GamepadButton::kRightThumb) == XINPUT_GAMEPAD_RIGHT_THUMB &&
+                  static_cast<WORD>(GamepadButton::kLeftShoulder) == XINPUT_GAMEPAD_LEFT_SHOULDER &&
+                  static_cast<WORD>(GamepadButton::kRightShoulder) ==
+                      XINPUT_GAMEPAD_RIGHT_SHOULDER &&
+                  static_cast<WORD>(GamepadButton::kA) == XINPUT_GAMEPAD_A &&
+                  static_cast<WORD>(GamepadButton::kB) == XINPUT_GAMEPAD_B &&
+                  static_cast<WORD>(GamepadButton::kX) == XINPUT_GAMEPAD_X &&
+                  static_cast<WORD>(GamepadButton::kY) == XINPUT_GAMEPAD_Y,
+              "the button bits are XInput's");
+
+namespace {
+
+void stopMotorsAtExit() {
+  GamepadInput& pads = GamepadInput::instance();
+  for (int pad = 0; pad < GamepadInput::kPadCount; ++pad) {
+    if (pads.rumbling[pad]) {
+      pads.setRumble(pad, 0.0f, 0.0f);
+    }
+  }
+}
+
+GamepadInput& createGamepads() {
+  static GamepadInput gamepadInput;
+  std::atexit(&stopMotorsAtExit);
+  return gamepadInput;
+}
+
+GamepadReading readingFrom(const XINPUT_GAMEPAD& pad) {
+  GamepadReading reading;
+  reading.buttons = pad.wButtons;
+  reading.leftTrigger = pad.bLeftTrigger;
+  reading.rightTrigger = pad.bRightTrigger;
+  reading.leftX = pad.sThumbLX;
+  reading.leftY = pad.sThumbLY;
+  reading.rightX = pad.sThumbRX;
+  reading.rightY = pad.sThumbRY;
+  return reading;
+}
+
+}  // namespace
+
+GamepadInput& GamepadInput::instance() {
+  static GamepadInput& gamepadInput = createGamepads();
+  return gamepadInput;
+}
+
+bool GamepadInput::loadLibrary() {
+  if (library != Library::kNotTried) {
+    return library == Library::kLoaded;
+  }
+  library = Library::kMissing;
+  for (const char* name : kXInputLibraryNames) {
+    HMODULE module = sys().LoadLibraryA(name);
+    if (module == nullptr) {
+      continue;
+    }
+    // Kept loaded for the life of the process, like the keyboard's and the mouse's libraries.
+    const FARPROC getState = sys().GetProcAddress(module, kXInputGetStateName);
+    if (getState == nullptr) {
+      sys().FreeLibrary(module);
+      continue;
+    }
+    getStateEntry = procAddressAs<EntryPoint>(getState);
+    // Without this entry point the pads are read all the same; only the motors stay off.
+    setStateEntry = procAddressAs<EntryPoint>(sys().GetProcAddress(module, kXInputSetStateName));
+    library = Library::kLoaded;
+    return true;
+  }
+  return false;
+}
+
+void GamepadInput::snapshot() {
+  if (!loadLibrary()) {
+    return;
+  }
+  const auto getState = reinterpret_cast<XInputGetStateFunction>(getStateEntry);
+  const std::uint32_t now = sys().GetTickCount();
+  for (int pad = 0; pad < kPadCount; ++pad) {
+    if (!pollDue(pad, now)) {
+      recordUnasked(pad);
+      continue;
+    }
+    XINPUT_STATE state = {};
+    if (getState(static_cast<DWORD>(pad), &state) == ERROR_SUCCESS) {
+      recordReading(pad, readingFrom(state.Gamepad), now);
+    } else {
+      recordAbsent(pad, now);
+    }
+  }
+}
+
+bool GamepadInput::setRumble(int pad, float lowFrequency, float highFrequency) {
+  if (!connected(pad) || setStateEntry == nullptr) {
+    return false;
+  }
+  XINPUT_VIBRATION vibration = {};
+  vibration.wLeftMotorSpeed = motorSpeed(lowFrequency);
+  vibration.wRightMotorSpeed = motorSpeed(highFrequency);
+  const auto setState = reinterpret_cast<XInputSetStateFunction>(setStateEntry);
+  if (setState(static_cast<DWORD>(pad), &vibration) != ERROR_SUCCESS) {
+    return false;
+  }
+  rumbling[pad] = vibration.wLeftMotorSpeed != 0 || vibration.wRightMotorSpeed != 0;
+  return true;
+}
+
+}  // namespace velmora
