@@ -10,9 +10,10 @@ VELMORA_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1 libgl1-mesa-dri libglx-mesa0
-  xvfb xfonts-base xdotool x11-utils imagemagick
+  xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick
   googletest python3-glad
   clang libclang-rt-dev lld
+  dpkg-dev
 )
 
 velmora_die() {
@@ -76,12 +77,80 @@ velmora_build() {
   local preset=$1
   shift
   VELMORA_BUILD=$(velmora_build_dir "$preset")
+  # Dear ImGui's folder (see velmora_fetch_imgui) goes to the cache, also of a build configured before.
+  local options=()
+  [ -n "${VELMORA_IMGUI_DIR+set}" ] && options+=("-DVELMORA_IMGUI_DIR=$VELMORA_IMGUI_DIR")
   if [ ! -f "$VELMORA_BUILD/CMakeCache.txt" ]; then
-    cmake --preset "$preset" -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" >/dev/null || velmora_die "configuring $preset failed"
+    cmake --preset "$preset" -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" "${options[@]}" >/dev/null ||
+      velmora_die "configuring $preset failed"
+  elif [ ${#options[@]} -gt 0 ] &&
+    ! grep -qxF "VELMORA_IMGUI_DIR:PATH=$VELMORA_IMGUI_DIR" "$VELMORA_BUILD/CMakeCache.txt"; then
+    cmake -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" "${options[@]}" >/dev/null ||
+      velmora_die "configuring $preset failed"
   fi
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$VELMORA_BUILD" -j "$(nproc)" "${targets[@]}" || velmora_die "building $preset failed"
+}
+
+# Dear ImGui's sources for its example, from Debian's source package imgui. A VELMORA_IMGUI_DIR
+# already set (empty for none) is used as it is. Otherwise the folder is imgui/ under the build root
+# (inside VELMORA_BUILD_DIR when that is set), filled once with apt-get source through a source list
+# derived from the machine's own deb entries and state folders of its own beside it, so the system's
+# apt configuration is never changed. When that fails the example is left out, and nothing else.
+velmora_fetch_imgui() {
+  [ -n "${VELMORA_IMGUI_DIR+set}" ] && return 0
+  local dir
+  if [ -n "${VELMORA_BUILD_DIR:-}" ]; then
+    dir=$VELMORA_BUILD_DIR/imgui
+  else
+    dir=${VELMORA_BUILD_ROOT:-$VELMORA_ROOT/build}/imgui
+  fi
+  export VELMORA_IMGUI_DIR=""
+  if [ ! -f "$dir/imgui.h" ]; then
+    echo "Fetching Dear ImGui's sources (Debian's source package imgui) into $dir (once)"
+    local apt=$dir-apt log=$dir-apt/fetch.log
+    rm -rf "$apt"
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/download"
+    velmora_debian_sources >"$apt/sources.list.d/velmora-src.sources"
+    local options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+      -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+    # An entry without sources only warns; the source package is what counts.
+    apt-get "${options[@]}" update >"$log" 2>&1 || true
+    if ! (cd "$apt/download" && apt-get "${options[@]}" source --download-only imgui) >>"$log" 2>&1; then
+      echo "note: Dear ImGui's sources could not be fetched (see $log); its example is not built"
+      return 0
+    fi
+    local dsc
+    dsc=$(ls "$apt/download"/imgui_*.dsc 2>/dev/null | head -n 1)
+    rm -rf "$dir.new"
+    if [ -z "$dsc" ] || ! dpkg-source --no-copy -x "$dsc" "$dir.new" >>"$log" 2>&1 || [ ! -f "$dir.new/imgui.h" ]; then
+      echo "note: Dear ImGui's sources could not be unpacked (see $log); its example is not built"
+      rm -rf "$dir.new"
+      return 0
+    fi
+    rm -rf "$dir"
+    mv "$dir.new" "$dir"
+  fi
+  VELMORA_IMGUI_DIR=$dir
+}
+
+# The machine's configured archive as source entries: every deb entry of /etc/apt/sources.list and
+# of the .list and .sources files beside it, turned into deb-src, in the deb822 format.
+velmora_debian_sources() {
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    # deb [options] URI suite [components...]
+    sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\?\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\)\(.*\)$/Types: deb-src\nURIs: \2\nSuites: \3\nComponents:\4\n/p' "$file"
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    # Stanzas are separated by empty lines; only those of type deb are turned.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|$)/ && !/(^|\n)Enabled:[[:space:]]*no/ {
+        sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$file"
+  done
 }
 
 # Configures (once) and builds, with the host's clang, the platform-free logic, its unit tests

@@ -1,0 +1,355 @@
+// A small tool with Dear ImGui on the framework: a panel with a checkbox that switches the clear
+// colour, a slider for its brightness, a text field, a menu bar (reached with Alt, as in any
+// Windows program) and Dear ImGui's demo window behind a menu item or F10. Dear ImGui's own Win32
+// and OpenGL3 backends run unchanged: the window's messages reach the Win32 one through the
+// framework's hook for them, and the OpenGL3 one draws through velmora::gl.
+//
+// With --print-state the tool prints a line with its state to standard output whenever it changed
+// and once more when it ends, so that a script can read what it shows.
+#include <velmora/GLLoader.h>
+
+#include <velmora/GL3Application.h>
+
+#include "imgui.h"
+#include "imgui_impl_opengl3.h"
+#include "imgui_impl_win32.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The Win32 backend's header leaves this declaration to the program (it would need <windows.h>).
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND window, UINT message,
+                                                             WPARAM wParam, LPARAM lParam);
+
+namespace {
+
+// The panel's width at a content scale of 1; it never grows beyond the client area.
+constexpr float kPanelWidth = 360.0f;
+// Sizes of the text, at a content scale of 1, for the system's font and for Dear ImGui's own.
+constexpr float kSystemFontPixels = 16.0f;
+constexpr float kBuiltInFontPixels = 13.0f;
+// Frames drawn after the latest input: Dear ImGui settles a change (a popup's size, a focus
+// moved by the keyboard) over a frame or two after the one that saw it.
+constexpr int kFramesAfterInput = 3;
+
+struct Colour {
+  float red, green, blue;
+};
+// The framework's own blue, and the dark background the checkbox switches to.
+constexpr Colour kLightBackground = {0.3f, 0.5f, 0.9f};
+constexpr Colour kDarkBackground = {0.1f, 0.1f, 0.12f};
+
+// The font file of the system's user-interface font, or nothing when it has none that Dear ImGui
+// can read. Segoe UI on Windows; Wine gives the closest font it has (DejaVu Sans here).
+std::vector<unsigned char> systemFontData() {
+  std::vector<unsigned char> data;
+  HDC context = ::CreateCompatibleDC(nullptr);
+  if (context == nullptr) return data;
+  HFONT font = ::CreateFontA(-32, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, "Segoe UI");
+  if (font != nullptr) {
+    HGDIOBJ previous = ::SelectObject(context, font);
+    const DWORD size = ::GetFontData(context, 0, 0, nullptr, 0);
+    if (size != GDI_ERROR && size > 4) {
+      data.resize(size);
+      if (::GetFontData(context, 0, 0, data.data(), size) != size) data.clear();
+    }
+    // A single TrueType or OpenType font; a collection's part is not a file of its own.
+    if (!data.empty() && std::memcmp(data.data(), "\0\1\0\0", 4) != 0 &&
+        std::memcmp(data.data(), "true", 4) != 0 && std::memcmp(data.data(), "OTTO", 4) != 0) {
+      data.clear();
+    }
+    ::SelectObject(context, previous);
+    ::DeleteObject(font);
+  }
+  ::DeleteDC(context);
+  return data;
+}
+
+}  // namespace
+
+class ImGuiTool : public velmora::GL3Application {
+ public:
+  void onInit(int argc, char** argv) override {
+    for (int i = 1; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--print-state") == 0) printsState = true;
+    }
+    const int version = velmora::loadGL();
+    if (version == 0) throw std::runtime_error("No OpenGL functions.");
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the tool keeps no imgui.ini beside itself
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // A blinking cursor would need a frame twice a second while the text field has the focus.
+    io.ConfigInputTextCursorBlink = false;
+    if (!ImGui_ImplWin32_Init(window) ||
+        !ImGui_ImplOpenGL3_Init(version >= 30002 ? "#version 150" : "#version 130")) {
+      throw std::runtime_error("Dear ImGui's backends did not start.");
+    }
+    backendsStarted = true;
+    fontData = systemFontData();
+    applyScale(contentScaleNow());
+  }
+
+  LRESULT onWindowMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_KEYFIRST && message <= WM_MOUSELAST) framesToDraw = kFramesAfterInput;
+    if (feedDearImGui({target, message, wParam, lParam, 0, {}})) return 1;
+    return GL3Application::onWindowMessage(target, message, wParam, lParam);
+  }
+
+  void onRender() override {
+    if (contentScaleNow() != scale) applyScale(contentScaleNow());
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplWin32_NewFrame();
+    ImGui::NewFrame();
+    keysDownSinceFrame.reset();
+    buttonsDownSinceFrame.reset();
+    drawPanel();
+    if (showDemo) ImGui::ShowDemoWindow(&showDemo);
+    ImGui::Render();
+
+    const Colour base = darkBackground ? kDarkBackground : kLightBackground;
+    glViewport(0, 0, clientWidth, clientHeight);
+    glClearColor(base.red * brightness, base.green * brightness, base.blue * brightness, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (printsState) printStateIfChanged();
+    // Releases held back for this frame reach Dear ImGui now, for the next one to see.
+    std::vector<MSG> releases;
+    releases.swap(heldInput);
+    for (const MSG& message : releases) feedDearImGui(message);
+    if (!heldInput.empty()) framesToDraw = std::max(framesToDraw, 1);
+    if (framesToDraw > 0) --framesToDraw;
+  }
+
+  void onShutdown() override {
+    if (printsState) std::printf("final %s\n", state().c_str());
+    if (backendsStarted) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui_ImplWin32_Shutdown();
+    }
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::DestroyContext();
+    backendsStarted = false;
+  }
+
+ private:
+  float contentScaleNow() const { return 1.0f; }
+
+  // Dear ImGui 1.86 takes keys and buttons as states at the start of a frame, so a press and its
+  // release that both arrive before the next frame (a quick click, a tapped key or Alt) would leave
+  // no trace. Such a release, and all key and button input after it, wait for the next frame.
+  // Returns the backend's answer (non-zero: the message is answered).
+  LRESULT feedDearImGui(const MSG& message) {
+    const int key = message.wParam < 256 ? static_cast<int>(message.wParam) : -1;
+    int button = -1;
+    bool press = false;
+    switch (message.message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        press = true;
+        [[fallthrough]];
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        if (key < 0) break;
+        if (!heldInput.empty() || (!press && keysDownSinceFrame.test(key))) {
+          heldInput.push_back(message);
+          return 0;
+        }
+        if (press) keysDownSinceFrame.set(key);
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        button = 0;
+        press = true;
+        break;
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK:
+        button = 1;
+        press = true;
+        break;
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONDBLCLK:
+        button = 2;
+        press = true;
+        break;
+      case WM_XBUTTONDOWN:
+      case WM_XBUTTONDBLCLK:
+        button = GET_XBUTTON_WPARAM(message.wParam) == XBUTTON1 ? 3 : 4;
+        press = true;
+        break;
+      case WM_LBUTTONUP:
+        button = 0;
+        break;
+      case WM_RBUTTONUP:
+        button = 1;
+        break;
+      case WM_MBUTTONUP:
+        button = 2;
+        break;
+      case WM_XBUTTONUP:
+        button = GET_XBUTTON_WPARAM(message.wParam) == XBUTTON1 ? 3 : 4;
+        break;
+      default:
+        break;
+    }
+    if (button >= 0) {
+      if (!heldInput.empty() || (!press && buttonsDownSinceFrame.test(button))) {
+        heldInput.push_back(message);
+        return 0;
+      }
+      if (press) buttonsDownSinceFrame.set(button);
+    }
+    return ImGui_ImplWin32_WndProcHandler(message.hwnd, message.message, message.wParam,
+                                          message.lParam);
+  }
+
+  // Fonts and sizes for a content scale: the system's font with the glyphs for Western, Cyrillic
+  // and the euro sign when there is one, else Dear ImGui's own; the style's sizes scaled alike.
+  void applyScale(float newScale) {
+    scale = newScale;
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    if (!fontData.empty()) {
+      ImFontGlyphRangesBuilder builder;
+      builder.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
+      builder.AddChar(0x20AC);
+      glyphRanges.clear();
+      builder.BuildRanges(&glyphRanges);
+      ImFontConfig config;
+      config.FontDataOwnedByAtlas = false;  // fontData keeps it
+      io.Fonts->AddFontFromMemoryTTF(fontData.data(), static_cast<int>(fontData.size()),
+                                     kSystemFontPixels * scale, &config, glyphRanges.Data);
+    } else {
+      ImFontConfig config;
+      config.SizePixels = kBuiltInFontPixels * scale;
+      io.Fonts->AddFontDefault(&config);
+    }
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+    ImGui::GetStyle() = ImGuiStyle();
+    ImGui::GetStyle().ScaleAllSizes(scale);
+  }
+
+  // The panel: the left part of the client area, its whole height, whatever the window's size.
+  void drawPanel() {
+    const float width = std::min(kPanelWidth * scale, static_cast<float>(clientWidth));
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(width, static_cast<float>(clientHeight)));
+    if (!focusedOnce) {
+      ImGui::SetNextWindowFocus();
+      focusedOnce = true;
+    }
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoTitleBar |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
+    openMenu = "none";
+    focusedItem = "none";
+    activeItem = "none";
+    if (ImGui::Begin("Tool", nullptr, flags)) {
+      if (ImGui::BeginMenuBar()) {
+        const bool fileOpen = ImGui::BeginMenu("File");
+        noteItem("file", &fileMenuItem);
+        if (fileOpen) {
+          openMenu = "File";
+          if (ImGui::MenuItem("Quit")) requestClose(0);
+          noteItem("quit");
+          ImGui::EndMenu();
+        }
+        const bool viewOpen = ImGui::BeginMenu("View");
+        noteItem("view");
+        if (viewOpen) {
+          openMenu = "View";
+          ImGui::MenuItem("Dear ImGui demo", "F10", &showDemo);
+          noteItem("demo");
+          ImGui::EndMenu();
+        }
+        ImGui::EndMenuBar();
+      }
+      ImGui::Checkbox("Dark background", &darkBackground);
+      noteItem("checkbox", &checkbox);
+      ImGui::SliderFloat("Brightness", &brightness, 0.2f, 1.0f, "%.2f");
+      noteItem("slider", &slider);
+      ImGui::InputText("Name", name, sizeof name);
+      noteItem("field", &nameField);
+      ImGui::Separator();
+      ImGui::Text("Window %d x %d, content scale %.2f", clientWidth, clientHeight, scale);
+      panelSize = ImGui::GetWindowSize();
+    }
+    ImGui::End();
+    if (ImGui::IsKeyPressed(VK_F10, false)) showDemo = !showDemo;
+  }
+
+  // Notes whether the latest item has the keyboard focus or is in use (a slider held, a field
+  // edited), and its rectangle in client pixels as "x,y,width,height".
+  void noteItem(const char* label, std::string* rectangle = nullptr) {
+    if (ImGui::IsItemFocused()) focusedItem = label;
+    if (ImGui::IsItemActive()) activeItem = label;
+    if (rectangle == nullptr) return;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 size = ImGui::GetItemRectSize();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f,%.0f,%.0f,%.0f", min.x, min.y, size.x, size.y);
+    *rectangle = text;
+  }
+
+  // One line: what the panel shows, where its items are, and the text field's UTF-8 text last.
+  std::string state() const {
+    POINT origin = {0, 0};
+    ::ClientToScreen(window, &origin);
+    char line[1024];
+    std::snprintf(
+        line, sizeof line,
+        "dark=%d brightness=%.2f menu=%s focus=%s active=%s demo=%d client=%dx%d origin=%ld,%ld "
+        "panel=%.0fx%.0f scale=%.2f window=0x%llx file=%s checkbox=%s slider=%s field=%s "
+        "name=%s",
+        darkBackground ? 1 : 0, brightness, openMenu, focusedItem, activeItem, showDemo ? 1 : 0,
+        clientWidth, clientHeight, origin.x, origin.y, panelSize.x, panelSize.y, scale,
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
+        fileMenuItem.c_str(), checkbox.c_str(), slider.c_str(), nameField.c_str(), name);
+    return line;
+  }
+
+  void printStateIfChanged() {
+    std::string now = state();
+    if (now == printedState) return;
+    std::printf("state %s\n", now.c_str());
+    std::fflush(stdout);
+    printedState = std::move(now);
+  }
+
+  bool printsState = false;
+  bool backendsStarted = false;
+  bool focusedOnce = false;
+  bool darkBackground = false;
+  bool showDemo = false;
+  float brightness = 1.0f;
+  float scale = 0.0f;
+  char name[256] = {};
+  const char* openMenu = "none";
+  const char* focusedItem = "none";
+  const char* activeItem = "none";
+  ImVec2 panelSize = {0.0f, 0.0f};
+  std::string fileMenuItem, checkbox, slider, nameField;
+  int framesToDraw = kFramesAfterInput;
+  std::vector<unsigned char> fontData;
+  std::vector<MSG> heldInput;
+  std::bitset<256> keysDownSinceFrame;
+  std::bitset<5> buttonsDownSinceFrame;
+  ImVector<ImWchar> glyphRanges;
+  std::string printedState;
+};
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  ImGuiTool tool;
+  tool.windowTitle = "Dear ImGui on velmora";
+  return tool.run();
+}
