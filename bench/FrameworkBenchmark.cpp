@@ -5,6 +5,7 @@
 
 #include "FrameTimer.h"
 #include "HeapCounter.h"
+#include "input/GamepadInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/AllocationCounter.h"
 #include "wgl/ExtensionRegistry.h"
@@ -97,6 +98,21 @@ void FrameworkBenchmark::onShutdown() {
   constexpr int kTimerCalls = 100000;
   recordFigure("frame_elapsed_seconds_ns", nanosecondsPerCall(kTimerCalls, [] {
                  resultSink = resultSink + (velmora::frameElapsedSeconds() > 0.0f);
+               }));
+
+  // The pads as the loop left them: every one found absent (no controller here), so a step only
+  // reads the tick count; after a device change a snapshot asks all four.
+  constexpr int kPadSnapshots = 100000;
+  constexpr int kPadRechecks = 2000;
+  velmora::GamepadInput& pads = velmora::GamepadInput::instance();
+  recordFigure("gamepad_snapshot_ns", nanosecondsPerCall(kPadSnapshots, [&pads] {
+                 pads.snapshot();
+                 resultSink = resultSink + pads.connected(0);
+               }));
+  recordFigure("gamepad_recheck_snapshot_ns", nanosecondsPerCall(kPadRechecks, [&pads] {
+                 pads.devicesChanged();
+                 pads.snapshot();
+                 resultSink = resultSink + pads.connected(0);
                }));
 
   recordMemoryFigures(options_);
