@@ -11,8 +11,8 @@
 #include <string>
 
 #include "DemoLogic.h"
-#include "WindowProcException.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 
 namespace {
 
@@ -35,14 +35,12 @@ void Demo::onInit(int, char**) {
     parseGLVersion(reinterpret_cast<const char*>(version), cachedMajorVersion, cachedMinorVersion);
   }
   const std::string title = demoTitle(cachedMajorVersion, cachedMinorVersion);
-  // WM_SETTEXT runs the window procedure inside this call.
-  sys().SetWindowTextA(window, title.c_str());
-  velmora::rethrowWindowProcException();
+  setWindowTitle(title.c_str());
 
   if (!textSupportedExtensions()) {
     // The box's modal loop dispatches the main window's messages.
-    sys().MessageBoxA(window, "Extension testing failed!", "textSupportedExtensions()", MB_OK);
-    velmora::rethrowWindowProcException();
+    velmora::callRunningWindowProc(sys().MessageBoxA, window, "Extension testing failed!",
+                                   "textSupportedExtensions()", MB_OK);
   }
 }
 
@@ -57,8 +55,7 @@ void Demo::onUpdate(float) {
         toggleFullScreen();
         break;
       case DemoKeyAction::kClose:
-        exitCode = 0;
-        velmora::sys().PostMessageA(window, WM_CLOSE, 0, 0);
+        requestClose(0);
         break;
     }
   }

@@ -41,7 +41,7 @@ void GL3Application::createGLContext() {
   } else {
     chooseMultisampleFormat(multisampleRequest, &format);
   }
-  // A multisample index comes from the hidden query window; pixel-format indices belong to the
+  // A multisample index comes from the hidden DummyGLWindow; pixel-format indices belong to the
   // display device, not to one window, so it applies here unchanged.
   if (format == 0) {
     format = sys().ChoosePixelFormat(deviceContext, &descriptor);

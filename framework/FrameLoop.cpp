@@ -4,11 +4,11 @@
 #include "FrameTimer.h"
 #include "FrameTimerLogic.h"
 #include "GL3Application.h"
-#include "WindowProcException.h"
 #include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 
 namespace velmora {
 
@@ -22,17 +22,15 @@ int GL3Application::runFrameLoop() {
   if (startFullScreen && !isFullScreen) {
     toggleFullScreen();
   }
-  sys().ShowWindow(window, SW_SHOWDEFAULT);
-  rethrowWindowProcException();
-  sys().UpdateWindow(window);
-  rethrowWindowProcException();
+  callRunningWindowProc(sys().ShowWindow, window, SW_SHOWDEFAULT);
+  callRunningWindowProc(sys().UpdateWindow, window);
 
   MSG message = {};
   for (;;) {
     for (;;) {
       // Taking a message also delivers messages sent from other threads to the procedure.
-      const BOOL taken = sys().PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
-      rethrowWindowProcException();
+      const BOOL taken =
+          callRunningWindowProc(sys().PeekMessageA, &message, nullptr, 0, 0, PM_REMOVE);
       if (!taken) {
         break;
       }
@@ -40,8 +38,7 @@ int GL3Application::runFrameLoop() {
         return static_cast<int>(message.wParam);
       }
       sys().TranslateMessage(&message);
-      sys().DispatchMessageA(&message);
-      rethrowWindowProcException();
+      callRunningWindowProc(sys().DispatchMessageA, &message);
     }
 
     // A minimised window stays active (its WM_ACTIVATE carries the minimised flag) but shows

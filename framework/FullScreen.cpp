@@ -2,8 +2,8 @@
 // primary screen; the display mode is never changed.
 #include "FullScreenLogic.h"
 #include "GL3Application.h"
-#include "WindowProcException.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 
 namespace velmora {
 
@@ -21,28 +21,23 @@ void GL3Application::toggleFullScreen() {
     savedExStyle = sys().GetWindowLongA(window, GWL_EXSTYLE);
     savedStyle = sys().GetWindowLongA(window, GWL_STYLE);
     sys().GetWindowRect(window, &savedWindowRect);
-    sys().SetWindowLongA(window, GWL_EXSTYLE, static_cast<LONG>(kFullScreenExStyle));
-    rethrowWindowProcException();
-    sys().SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(kFullScreenStyle));
-    rethrowWindowProcException();
-    sys().SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kReframeFlags);
-    rethrowWindowProcException();
+    callRunningWindowProc(sys().SetWindowLongA, window, GWL_EXSTYLE,
+                          static_cast<LONG>(kFullScreenExStyle));
+    callRunningWindowProc(sys().SetWindowLongA, window, GWL_STYLE,
+                          static_cast<LONG>(kFullScreenStyle));
+    callRunningWindowProc(sys().SetWindowPos, window, HWND_TOPMOST, 0, 0, 0, 0, kReframeFlags);
     clientWidth = sys().GetSystemMetrics(SM_CXSCREEN);
     clientHeight = sys().GetSystemMetrics(SM_CYSCREEN);
-    sys().SetWindowPos(window, HWND_TOPMOST, 0, 0, clientWidth, clientHeight, SWP_SHOWWINDOW);
-    rethrowWindowProcException();
+    callRunningWindowProc(sys().SetWindowPos, window, HWND_TOPMOST, 0, 0, clientWidth, clientHeight,
+                          SWP_SHOWWINDOW);
   } else {
-    sys().SetWindowLongA(window, GWL_EXSTYLE, savedExStyle);
-    rethrowWindowProcException();
-    sys().SetWindowLongA(window, GWL_STYLE, savedStyle);
-    rethrowWindowProcException();
-    sys().SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kReframeFlags);
-    rethrowWindowProcException();
+    callRunningWindowProc(sys().SetWindowLongA, window, GWL_EXSTYLE, savedExStyle);
+    callRunningWindowProc(sys().SetWindowLongA, window, GWL_STYLE, savedStyle);
+    callRunningWindowProc(sys().SetWindowPos, window, HWND_NOTOPMOST, 0, 0, 0, 0, kReframeFlags);
     clientWidth = savedWindowRect.right - savedWindowRect.left;
     clientHeight = savedWindowRect.bottom - savedWindowRect.top;
-    sys().SetWindowPos(window, HWND_NOTOPMOST, savedWindowRect.left, savedWindowRect.top,
-                       clientWidth, clientHeight, SWP_SHOWWINDOW);
-    rethrowWindowProcException();
+    callRunningWindowProc(sys().SetWindowPos, window, HWND_NOTOPMOST, savedWindowRect.left,
+                          savedWindowRect.top, clientWidth, clientHeight, SWP_SHOWWINDOW);
     // A window already on the saved rectangle is neither moved nor sized, so no WM_SIZE replaces
     // the outer size set above: the client rectangle has the last word.
     RECT client = {};

@@ -5,8 +5,8 @@
 
 #include <exception>
 
-#include "WindowProcException.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 #include "wgl/WGL_EXT_swap_control.h"
 
 namespace velmora {
@@ -63,9 +63,7 @@ bool GL3Application::setSwapInterval(int interval) { return swapIntervalIfOffere
 
 bool GL3Application::setWindowTitle(const char* title) {
   // WM_SETTEXT runs the window procedure inside this call.
-  const BOOL set = sys().SetWindowTextA(window, title);
-  rethrowWindowProcException();
-  return set != FALSE;
+  return callRunningWindowProc(sys().SetWindowTextA, window, title) != FALSE;
 }
 
 void GL3Application::requestClose(int code) {

@@ -5,11 +5,11 @@
 
 #include "GL3Application.h"
 #include "MainWindowLogic.h"
-#include "WindowProcException.h"
 #include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 
 namespace velmora {
 
@@ -18,10 +18,13 @@ bool GL3Application::createMainWindow() {
     return false;
   }
   // The procedure runs inside this call and stores the object with the window on WM_NCCREATE.
-  window = sys().CreateWindowExA(kMainWindowExStyle, windowClass.lpszClassName, windowTitle,
-                                 kMainWindowStyle, 0, 0, 0, 0, nullptr, nullptr,
-                                 windowClass.hInstance, this);
-  rethrowWindowProcException();
+  // The procedure may have stored the window already; the call's own result, null when creation
+  // was refused, is stored before a held exception leaves.
+  callRunningWindowProc([this] {
+    window = sys().CreateWindowExA(kMainWindowExStyle, windowClass.lpszClassName, windowTitle,
+                                   kMainWindowStyle, 0, 0, 0, 0, nullptr, nullptr,
+                                   windowClass.hInstance, this);
+  });
   if (window == nullptr) {
     sys().UnregisterClassA(windowClass.lpszClassName, moduleHandle);
     return false;
@@ -36,9 +39,8 @@ bool GL3Application::createMainWindow() {
   sys().SetRect(&rect, client.left, client.top, client.left + client.width,
                 client.top + client.height);
   sys().AdjustWindowRectEx(&rect, kMainWindowStyle, FALSE, kMainWindowExStyle);
-  sys().MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                   TRUE);
-  rethrowWindowProcException();
+  callRunningWindowProc(sys().MoveWindow, window, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, TRUE);
 
   sys().GetClientRect(window, &rect);
   clientWidth = rect.right - rect.left;

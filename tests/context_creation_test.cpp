@@ -28,7 +28,7 @@
 namespace velmora {
 namespace {
 
-using CreateContextAttribs = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
+using CreateContextAttribs = velmora::PFNWGLCREATECONTEXTATTRIBSARBPROC;
 
 struct Attempt {
   std::int32_t index;  // the row of contextAttribTable passed, -1 for a list not from the table
@@ -130,7 +130,7 @@ std::string currentVersionText() {
 class ContextCreation : public testing::Test {
  protected:
   void SetUp() override {
-    // Fills the process's extension set now, so no query window's context mixes with the ladder's.
+    // Fills the process's extension set now, so no DummyGLWindow's context mixes with the ladder's.
     ASSERT_TRUE(hasExtension("WGL_ARB_create_context"));
     ladder = LadderScript{};
     versionRecordsPassed.clear();
@@ -407,8 +407,8 @@ TEST_F(ContextCreation, WithoutMultisampleTheFormatComesFromChoosePixelFormat) {
     ScopedPlatformLedger ledger;
     ScopedOverride set(sys().SetPixelFormat, &recordedSetPixelFormat);
     app.createGLContext();
-    // No query window: the extension set is filled and nothing asked for multisampling.
-    EXPECT_EQ(0, ledger.counts().queryWindowCreations);
+    // No DummyGLWindow: the extension set is filled and nothing asked for multisampling.
+    EXPECT_EQ(0, ledger.counts().dummyGLWindowCreations);
   }
   ASSERT_EQ(1u, setFormats.size());
   EXPECT_NE(0, setFormats[0]);

@@ -43,8 +43,8 @@ TEST(ContextMissingExtension, CreationStopsAfterThePixelFormatWithTheExtensionsT
     } catch (const std::runtime_error& error) {
       thrown = error.what();
     }
-    // Only the query window's own legacy context: the ladder never started.
-    EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+    // Only the DummyGLWindow's own legacy context: the ladder never started.
+    EXPECT_EQ(1, ledger.counts().dummyGLWindowCreations);
     EXPECT_EQ(1, ledger.counts().contextsCreated);
   }
   EXPECT_EQ(kMissingText, thrown);
@@ -53,10 +53,10 @@ TEST(ContextMissingExtension, CreationStopsAfterThePixelFormatWithTheExtensionsT
   EXPECT_EQ(0x10000, app.createdGLVersion);
   EXPECT_EQ(0x10000, app.requestedGLVersion);
   {
-    // The set was filled from the GL names alone: answered without another query window.
+    // The set was filled from the GL names alone: answered without another DummyGLWindow.
     ScopedPlatformLedger ledger;
     EXPECT_FALSE(hasExtension("WGL_ARB_create_context"));
-    EXPECT_EQ(0, ledger.counts().queryWindowCreations);
+    EXPECT_EQ(0, ledger.counts().dummyGLWindowCreations);
   }
   app.destroyGLContext();
   EXPECT_EQ(nullptr, app.deviceContext);

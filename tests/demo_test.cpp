@@ -16,6 +16,7 @@
 #include "Demo.h"
 #include "platform/PlatformCalls.h"
 #include "wgl/ExtensionRegistry.h"
+#include "wgl/ProcAddress.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using velmora::realPlatformCalls;
 using velmora::ScopedOverride;
 using velmora::sys;
 
-using PFNWGLSWAPINTERVALEXTPROC = BOOL(WINAPI*)(int interval);
+using velmora::PFNWGLSWAPINTERVALEXTPROC;
 
 struct MessageBoxCall {
   HWND owner;
@@ -125,7 +126,7 @@ BOOL WINAPI recordSetWindowPos(HWND window, HWND after, int x, int y, int cx, in
 }
 
 BOOL WINAPI recordPostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // The hidden query windows close themselves this way too; only the main window's close counts.
+  // The hidden DummyGLWindows close themselves this way too; only the main window's close counts.
   char className[64] = {};
   ::GetClassNameA(window, className, sizeof className);
   if (message == WM_CLOSE && std::string(className) == "GL3ApplicationWindowClass") {

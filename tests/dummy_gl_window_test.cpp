@@ -1,4 +1,4 @@
-// The hidden query window: a real window with a real legacy context from the driver, and the
+// The hidden DummyGLWindow: a real window with a real legacy context from the driver, and the
 // failures of each step of its creation, supplied through the table of platform calls.
 #include <gtest/gtest.h>
 
@@ -184,7 +184,7 @@ TEST_F(DummyGLWindowTest, CreateFailsAtClassRegistrationWhileTheOtherInstanceIsR
   ASSERT_TRUE(first.create());
   EXPECT_FALSE(second.create());
   EXPECT_EQ(nullptr, second.window);
-  EXPECT_EQ(0, ledger.counts().queryWindowCreations - 1) << "the second made a window";
+  EXPECT_EQ(0, ledger.counts().dummyGLWindowCreations - 1) << "the second made a window";
   EXPECT_EQ(2, ledger.counts().classRegistrations);
   second.destroy();
   // The first instance's window and context are untouched.
@@ -202,7 +202,7 @@ TEST_F(DummyGLWindowTest, PartlyMadeInstanceFailsItsNextCreateUntilDestroyed) {
   EXPECT_FALSE(query.create());
   EXPECT_FALSE(query.create());
   EXPECT_EQ(1, ledger.counts().classesRegistered);
-  EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+  EXPECT_EQ(1, ledger.counts().dummyGLWindowCreations);
   query.destroy();
   EXPECT_TRUE(ledger.balanced());
   EXPECT_TRUE(query.create());
@@ -211,7 +211,7 @@ TEST_F(DummyGLWindowTest, PartlyMadeInstanceFailsItsNextCreateUntilDestroyed) {
 }
 
 // Windows sends WM_DESTROY to a window whose WM_CREATE refused it; Wine sends only WM_NCDESTROY.
-// These two calls give the query window the Windows sequence.
+// These two calls give the DummyGLWindow the Windows sequence.
 HWND refusedWindow = nullptr;
 
 HDC WINAPI refusingGetDC(HWND window) {
@@ -245,7 +245,7 @@ TEST_F(DummyGLWindowTest, AWindowRefusedForWantOfADeviceContextLeavesNoQuitMessa
   EXPECT_FALSE(takeQuitMessage());
   EXPECT_EQ(0, ledger.counts().messagesFetched);
   EXPECT_TRUE(ledger.balanced());
-  // A later query window still gets its own quit message, which its pump takes.
+  // A later DummyGLWindow still gets its own quit message, which its pump takes.
   ASSERT_TRUE(query.create());
   query.destroy();
   EXPECT_TRUE(ledger.balanced());
@@ -274,7 +274,7 @@ HWND makeQuittingWindow() {
                            nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
-// What a case does once destroy() has posted the query window's close request, so that it lies
+// What a case does once destroy() has posted the DummyGLWindow's close request, so that it lies
 // behind that request in the queue.
 HWND quittingWindow = nullptr;
 enum class BehindTheClose { kNothing, kQuitRequest, kQuitMessage };

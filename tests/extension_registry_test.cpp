@@ -1,4 +1,4 @@
-// The extension-name list, read from the driver on the registry's own query window; the sources it
+// The extension-name list, read from the driver on the registry's own DummyGLWindow; the sources it
 // reads are scripted through the table where the real driver cannot show a case.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace velmora {
 namespace {
 
 using Names = std::vector<std::string>;
-using GetExtensionsString = const char*(WINAPI*)(HDC);
+using GetExtensionsString = velmora::PFNWGLGETEXTENSIONSSTRINGARBPROC;
 
 // Formatted stream input in the classic locale: the reference for how names are separated.
 void appendWords(const char* text, Names& names) {
@@ -87,17 +87,17 @@ TEST(ExtensionRegistry, LeavesTheCallersContextOrNoneCurrent) {
   ::wglMakeCurrent(nullptr, nullptr);
 }
 
-TEST(ExtensionRegistry, MakesAndRemovesAQueryWindowOnEveryCall) {
+TEST(ExtensionRegistry, MakesAndRemovesADummyGLWindowOnEveryCall) {
   ScopedPlatformLedger ledger;
   const Names first = queryExtensionNames();
   const Names second = queryExtensionNames();
   EXPECT_EQ(first, second);
-  EXPECT_EQ(2, ledger.counts().queryWindowCreations);
+  EXPECT_EQ(2, ledger.counts().dummyGLWindowCreations);
   EXPECT_TRUE(ledger.balanced());
   EXPECT_FALSE(takeQuitMessage());
 }
 
-TEST(ExtensionRegistry, AFailedQueryWindowGivesAnEmptyListAndIsCleanedUp) {
+TEST(ExtensionRegistry, AFailedDummyGLWindowGivesAnEmptyListAndIsCleanedUp) {
   const LedgerFault faults[] = {LedgerFault::kRegisterClass, LedgerFault::kGetDC,
                                 LedgerFault::kSetPixelFormat, LedgerFault::kMakeCurrent};
   for (LedgerFault fault : faults) {
@@ -114,12 +114,12 @@ TEST(ExtensionRegistry, AFailedQueryWindowGivesAnEmptyListAndIsCleanedUp) {
 
 const GLubyte* WINAPI exhaustedGetString(GLenum) { throw std::bad_alloc(); }
 
-TEST(ExtensionRegistry, AnExceptionWhileReadingStillRemovesTheQueryWindow) {
+TEST(ExtensionRegistry, AnExceptionWhileReadingStillRemovesTheDummyGLWindow) {
   {
     ScopedPlatformLedger ledger;
     ScopedOverride getString(sys().glGetString, &exhaustedGetString);
     EXPECT_THROW(queryExtensionNames(), std::bad_alloc);
-    EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+    EXPECT_EQ(1, ledger.counts().dummyGLWindowCreations);
     EXPECT_TRUE(ledger.balanced());
     EXPECT_EQ(nullptr, ::wglGetCurrentContext());
     EXPECT_FALSE(takeQuitMessage());
@@ -179,7 +179,7 @@ TEST_F(ScriptedSources, SplitsBothSourcesAndSortsThemTogether) {
                    "WGL_EXT_swap_control", "WGL_Z"}),
             query("  WGL_Z  GL_B\tWGL_EXT_swap_control\r\nGL_A ",
                   "WGL_EXT_swap_control WGL_ARB_create_context  "));
-  // The WGL string is asked for the query window's own device context.
+  // The WGL string is asked for the DummyGLWindow's own device context.
   ASSERT_NE(nullptr, deviceContextAsked);
   EXPECT_EQ("DummyGLWindowClass", windowClassAsked);
 }

@@ -7,7 +7,7 @@
 // before every step and set rumbling). Each run must end as the failure calls for (the start-up
 // failure's message and exit code 1, the next rung of the version ladder, the multisample and
 // query-window fallbacks, exit code 0 without a window, or a normal run that keeps taking update
-// steps and gets its context back from the query window), give back everything it acquired in a
+// steps and gets its context back from the DummyGLWindow), give back everything it acquired in a
 // sound order, never show a message box with a quit message waiting, and leave no quit message
 // behind.
 #include <gtest/gtest.h>
@@ -144,8 +144,8 @@ struct Expectation {
   std::multiset<std::wstring> assertions;
 };
 
-// A failure inside a query window's creation, or of the WGL extension source it reads.
-bool breaksQueryWindow(const TracedCall& call) {
+// A failure inside a DummyGLWindow's creation, or of the WGL extension source it reads.
+bool breaksDummyGLWindow(const TracedCall& call) {
   switch (call.call) {
     case Call::RegisterClassExA:
     case Call::CreateWindowExA:
@@ -249,7 +249,7 @@ Expectation expectationFor(const PlatformCallTrace& trace) {
         }
         break;
       case kRegistry:
-        if (breaksQueryWindow(call) || losesWGLNames(call)) {
+        if (breaksDummyGLWindow(call) || losesWGLNames(call)) {
           fail(Expectation::Kind::kStartFailure,
                "Required extension WGL_ARB_create_context is not supported.");
         }
@@ -452,7 +452,7 @@ class SweepScript {
   std::chrono::steady_clock::time_point firstRender_;
 };
 
-// Whether a failed call of the run leaves the query window unable to give the caller's context
+// Whether a failed call of the run leaves the DummyGLWindow unable to give the caller's context
 // back: it asked for the current context or device context and was refused, or the restoring
 // wglMakeCurrent was.
 bool contextRestoreRefused(const PlatformCallTrace& trace, HGLRC mainContext) {
@@ -515,7 +515,7 @@ TEST(FaultSweepChild, Run) {
         phases.enter(kInit);
         wglSwapIntervalEXT(1);
         queryExtensionNames();
-        // The query window gives the caller's context back.
+        // The DummyGLWindow gives the caller's context back.
         currentAfterQuery = realPlatformCalls().wglGetCurrentContext();
         mainContext = a.renderContext;
         sys().SetWindowTextA(a.window, "Fault sweep");

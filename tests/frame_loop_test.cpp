@@ -146,9 +146,9 @@ TEST_F(FrameLoop, QuitEndsTheLoopWithItsParameterAndLeavesTheRestQueued) {
   EXPECT_TRUE(::PeekMessageA(&behind, app.window, kBehindQuit, kBehindQuit, PM_REMOVE));
 }
 
-// A query window made after the application asked to quit (a first extension query from a hook,
+// A DummyGLWindow made after the application asked to quit (a first extension query from a hook,
 // say) leaves that request to end the loop with its code.
-TEST_F(FrameLoop, QuitRequestedBeforeAQueryWindowStillEndsTheLoopWithItsCode) {
+TEST_F(FrameLoop, QuitRequestedBeforeADummyGLWindowStillEndsTheLoopWithItsCode) {
   app.closeAfterUpdates = 40;
   app.exitCodeAtClose = 99;
   app.atUpdate = [](TestApplication& a) {

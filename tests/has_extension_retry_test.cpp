@@ -1,4 +1,4 @@
-// hasExtension while its query window cannot be made, in a process of its own: the set is still
+// hasExtension while its DummyGLWindow cannot be made, in a process of its own: the set is still
 // empty when the test begins.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace velmora {
 namespace {
 
-TEST(HasExtension, AsksAgainUntilAQueryWindowGivesNames) {
+TEST(HasExtension, AsksAgainUntilADummyGLWindowGivesNames) {
   for (LedgerFault fault : {LedgerFault::kRegisterClass, LedgerFault::kCreateContext}) {
     ScopedPlatformLedger ledger(fault);
     EXPECT_FALSE(hasExtension("WGL_ARB_create_context"));
@@ -20,10 +20,10 @@ TEST(HasExtension, AsksAgainUntilAQueryWindowGivesNames) {
 
   ScopedPlatformLedger ledger;
   EXPECT_TRUE(hasExtension("WGL_ARB_create_context"));
-  EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+  EXPECT_EQ(1, ledger.counts().dummyGLWindowCreations);
   EXPECT_TRUE(hasExtension("WGL_ARB_pixel_format"));
   EXPECT_FALSE(hasExtension("WGL_ARB_create_contex"));
-  EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+  EXPECT_EQ(1, ledger.counts().dummyGLWindowCreations);
   EXPECT_TRUE(ledger.balanced());
 }
 

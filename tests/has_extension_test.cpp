@@ -15,7 +15,7 @@ TEST(HasExtension, FillsItsSetOnceAndAnswersEveryLaterCallFromIt) {
   {
     ScopedPlatformLedger ledger;
     EXPECT_TRUE(hasExtension("WGL_ARB_create_context"));
-    EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+    EXPECT_EQ(1, ledger.counts().dummyGLWindowCreations);
     EXPECT_TRUE(ledger.balanced());
     EXPECT_EQ(nullptr, ::wglGetCurrentContext());
   }
@@ -23,7 +23,7 @@ TEST(HasExtension, FillsItsSetOnceAndAnswersEveryLaterCallFromIt) {
   const std::vector<std::string> names = queryExtensionNames();
   ASSERT_FALSE(names.empty());
 
-  // Once filled, no call makes a query window, found or not; a window that could not be made
+  // Once filled, no call makes a DummyGLWindow, found or not; a window that could not be made
   // changes nothing either.
   ScopedPlatformLedger ledger(LedgerFault::kRegisterClass);
   for (const std::string& name : names) {
@@ -42,7 +42,7 @@ TEST(HasExtension, FillsItsSetOnceAndAnswersEveryLaterCallFromIt) {
     EXPECT_FALSE(hasExtension(name)) << '"' << name << '"';
   }
   EXPECT_EQ(0, ledger.counts().classRegistrations);
-  EXPECT_EQ(0, ledger.counts().queryWindowCreations);
+  EXPECT_EQ(0, ledger.counts().dummyGLWindowCreations);
   EXPECT_FALSE(ledger.faultFired());
 }
 

@@ -20,8 +20,8 @@
 namespace velmora {
 namespace {
 
-using ChoosePixelFormatARB = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
-using GetExtensionsStringARB = const char*(WINAPI*)(HDC);
+using ChoosePixelFormatARB = velmora::PFNWGLCHOOSEPIXELFORMATARBPROC;
+using GetExtensionsStringARB = velmora::PFNWGLGETEXTENSIONSSTRINGARBPROC;
 
 struct Answer {
   BOOL result = FALSE;
@@ -287,7 +287,7 @@ TEST(MultisampleScriptedDriver, SearchOrderDescriptionAndExtensionTexts) {
       EXPECT_EQ(c.format, format);
     }
     EXPECT_STREQ(c.description, chosenMultisampleDescription());
-    // Each selection reads its own hidden window's texts: those of the one before were dropped.
+    // Each selection reads its own DummyGLWindow's texts: those of the one before were dropped.
     EXPECT_EQ(c.glTextFetches, seen.glTextFetches);
     EXPECT_EQ(c.wglTextFetches, seen.wglTextFetches);
     EXPECT_TRUE(seen.everyCallOnTheCurrentDC);

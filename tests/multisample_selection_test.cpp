@@ -48,7 +48,7 @@ TEST_F(MultisampleSelection, BestModeIsFourSamplesOnItsOwnHiddenWindow) {
   {
     ScopedPlatformLedger ledger;
     chooseBestMultisampleFormat(&format);
-    EXPECT_EQ(1, ledger.counts().queryWindowCreations);
+    EXPECT_EQ(1, ledger.counts().dummyGLWindowCreations);
     EXPECT_TRUE(ledger.balanced());
   }
   EXPECT_GT(format, 0);
@@ -139,14 +139,14 @@ TEST_F(MultisampleSelection, ContextCreationSetsTheSelectedFormat) {
       ScopedOverride set(sys().SetPixelFormat, &recordedSetPixelFormat);
       app.createGLContext();
       // A multisample request does not reach the main window's ChoosePixelFormat when it finds a
-      // format; the query windows ask it for their own descriptor (no double buffer, 0x24).
+      // format; the DummyGLWindows ask it for their own descriptor (no double buffer, 0x24).
       int mainWindowChoices = 0;
       for (const PIXELFORMATDESCRIPTOR& d : ledger.counts().descriptorsChosen) {
         mainWindowChoices += (d.dwFlags & PFD_DOUBLEBUFFER) != 0;
       }
       EXPECT_EQ(c.expectedFormat == 0 ? 1 : 0, mainWindowChoices);
     }
-    // The query windows set formats of their own on their own device contexts.
+    // The DummyGLWindows set formats of their own on their own device contexts.
     std::vector<int> mainFormats;
     for (const FormatSet& set : setFormats) {
       if (set.deviceContext == app.deviceContext) {

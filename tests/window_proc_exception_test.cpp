@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "WindowProcException.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestApplication.h"
 
@@ -173,6 +173,68 @@ TEST(WindowProcException, RethrownAfterTheFullScreenSwitch) {
   EXPECT_THROW(app.toggleFullScreen(), std::runtime_error);
   EXPECT_TRUE(app.sawMessage(WM_WINDOWPOSCHANGED));
   EXPECT_NO_THROW(rethrowWindowProcException());
+}
+
+// The helper every procedure-running call goes through: the call is made with its own arguments,
+// its result comes back, and an exception the call left held comes out right after it.
+int callsMade = 0;
+int lastArgument = 0;
+
+int WINAPI answerWithArgument(int value) {
+  ++callsMade;
+  lastArgument = value;
+  return value * 2;
+}
+
+int WINAPI holdWhileAnswering(int value) {
+  ++callsMade;
+  holdWindowProcException(std::make_exception_ptr(std::runtime_error("held in the call")));
+  return value;
+}
+
+void WINAPI holdWithoutAnswer(int value) {
+  ++callsMade;
+  lastArgument = value;
+  holdWindowProcException(std::make_exception_ptr(value));
+}
+
+void WINAPI answerNothing(int value) {
+  ++callsMade;
+  lastArgument = value;
+}
+
+TEST(WindowProcException, CallRunningWindowProcPassesTheResultOrRethrows) {
+  callsMade = 0;
+  EXPECT_EQ(14, callRunningWindowProc(&answerWithArgument, 7));
+  EXPECT_EQ(7, lastArgument);
+  callRunningWindowProc(&answerNothing, 9);
+  EXPECT_EQ(9, lastArgument);
+  EXPECT_EQ(2, callsMade);
+
+  EXPECT_THROW(callRunningWindowProc(&holdWhileAnswering, 3), std::runtime_error);
+  EXPECT_EQ(3, callsMade);
+  EXPECT_NO_THROW(rethrowWindowProcException()) << "the rethrow must consume it";
+
+  int thrown = 0;
+  try {
+    callRunningWindowProc(&holdWithoutAnswer, 5);
+  } catch (int value) {
+    thrown = value;
+  }
+  EXPECT_EQ(5, thrown);
+  EXPECT_EQ(4, callsMade);
+
+  // An exception held before the call is rethrown after it, once the call itself has been made.
+  holdWindowProcException(std::make_exception_ptr(std::runtime_error("held earlier")));
+  EXPECT_THROW(callRunningWindowProc(&answerNothing, 11), std::runtime_error);
+  EXPECT_EQ(11, lastArgument);
+  EXPECT_EQ(5, callsMade);
+
+  // A lambda that stores the result keeps it although the rethrow follows.
+  int stored = 0;
+  EXPECT_THROW(callRunningWindowProc([&stored] { stored = holdWhileAnswering(13); }),
+               std::runtime_error);
+  EXPECT_EQ(13, stored);
 }
 
 HWND windowUnderTheBox = nullptr;

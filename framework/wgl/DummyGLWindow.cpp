@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "WindowProcException.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 
 namespace velmora {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr char kClassName[] = "DummyGLWindowClass";
 
 // The instance whose window the procedure serves; set just before its window is created and kept
-// until its destroy() has run. Only one query window exists at a time.
+// until its destroy() has run. Only one DummyGLWindow exists at a time.
 DummyGLWindow* servedInstance = nullptr;
 
 // Set when WM_CREATE refused the window. Its WM_DESTROY then posts no quit message: no destroy()

@@ -13,16 +13,13 @@ namespace velmora {
 
 namespace {
 
-// Declared here: Visual Studio ships no wglext.h.
-using PFNWGLGETEXTENSIONSSTRINGARBPROC = const char*(WINAPI*)(HDC deviceContext);
-
-// The registry's own query window, made and removed around each query.
-DummyGLWindow queryWindow;
+// The registry's own DummyGLWindow, made and removed around each query.
+DummyGLWindow dummyGLWindow;
 
 std::vector<std::string> readExtensionNames() {
   std::vector<std::string> names;
   appendExtensionNames(reinterpret_cast<const char*>(sys().glGetString(GL_EXTENSIONS)), names);
-  // Looked up afresh each time: the address belongs to the query window's context.
+  // Looked up afresh each time: the address belongs to the DummyGLWindow's context.
   const auto getExtensionsString = procAddressAs<PFNWGLGETEXTENSIONSSTRINGARBPROC>(
       sys().wglGetProcAddress("wglGetExtensionsStringARB"));
   if (getExtensionsString != nullptr) {
@@ -35,8 +32,8 @@ std::vector<std::string> readExtensionNames() {
 }  // namespace
 
 std::vector<std::string> queryExtensionNames() {
-  if (!queryWindow.create()) {
-    queryWindow.destroy();
+  if (!dummyGLWindow.create()) {
+    dummyGLWindow.destroy();
     return {};
   }
   std::vector<std::string> names;
@@ -44,10 +41,10 @@ std::vector<std::string> queryExtensionNames() {
     names = readExtensionNames();
   } catch (...) {
     // Out of memory: still take the window down, or its class and context would outlive the call.
-    queryWindow.destroy();
+    dummyGLWindow.destroy();
     throw;
   }
-  queryWindow.destroy();
+  dummyGLWindow.destroy();
   return names;
 }
 

@@ -1,8 +1,8 @@
-// Which OpenGL and WGL extensions the driver offers, asked on a hidden query window's legacy
+// Which OpenGL and WGL extensions the driver offers, asked on a hidden DummyGLWindow's legacy
 // context, so the answers are there before the application has a context of its own.
 //
 // Both work with or without a current context and leave it as they found it. Call them on the
-// thread that owns the main window: taking the query window down dispatches that thread's pending
+// thread that owns the main window: taking the DummyGLWindow down dispatches that thread's pending
 // messages, so the main window's procedure and onWindowMessage can run inside these calls. The
 // answers are those of the driver's legacy context, not of the application's own context.
 #pragma once
@@ -13,8 +13,8 @@
 namespace velmora {
 
 // Every name that the GL and the WGL extension strings report, sorted in ascending byte order; a
-// name that both report stands twice. Empty when no query window could be made. Makes and destroys
-// a query window on every call and leaves the caller's current context (or none) as it found it.
+// name that both report stands twice. Empty when no DummyGLWindow could be made. Makes and destroys
+// a DummyGLWindow on every call and leaves the caller's current context (or none) as it found it.
 std::vector<std::string> queryExtensionNames();
 
 // True when the driver reports exactly this name (case-sensitive, whole names only), e.g.

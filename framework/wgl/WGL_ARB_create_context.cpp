@@ -7,9 +7,6 @@ namespace velmora {
 
 namespace {
 
-// Declared here: Visual Studio ships no wglext.h.
-using PFNWGLCREATECONTEXTATTRIBSARBPROC = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
-
 // Resolved on first success and kept for the process.
 PFNWGLCREATECONTEXTATTRIBSARBPROC pfnCreateContextAttribsARB = nullptr;
 

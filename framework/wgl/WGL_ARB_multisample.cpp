@@ -7,12 +7,8 @@
 
 namespace {
 
-// Declared here: Visual Studio ships no wglext.h.
-using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*,
-                                                     UINT*);
-
 // Resolved on first success and kept for the process, whatever context is current later.
-PFNWGLCHOOSEPIXELFORMATARBPROC pfnChoosePixelFormatARB = nullptr;
+velmora::PFNWGLCHOOSEPIXELFORMATARBPROC pfnChoosePixelFormatARB = nullptr;
 
 }  // namespace
 
@@ -21,7 +17,7 @@ extern "C" BOOL WINAPI wglChoosePixelFormatARB(HDC deviceContext, const int* att
                                                int* formats, UINT* numFormats) {
   using velmora::sys;
   if (pfnChoosePixelFormatARB == nullptr) {
-    pfnChoosePixelFormatARB = velmora::procAddressAs<PFNWGLCHOOSEPIXELFORMATARBPROC>(
+    pfnChoosePixelFormatARB = velmora::procAddressAs<velmora::PFNWGLCHOOSEPIXELFORMATARBPROC>(
         sys().wglGetProcAddress("wglChoosePixelFormatARB"));
   }
   if (pfnChoosePixelFormatARB == nullptr) {
@@ -38,30 +34,25 @@ namespace velmora {
 
 namespace {
 
-using PFNWGLGETEXTENSIONSSTRINGARBPROC = const char*(WINAPI*)(HDC);
-
-// GL_EXTENSIONS of the legacy context.
-constexpr GLenum extensionsName = 0x1F03;
-
 // The last mode found; empty at process start.
 char multisampleDescription[multisampleDescriptionSize] = "";
 
-// Owned by the driver for the hidden window's context: fetched on first use while it exists,
+// Owned by the driver for the DummyGLWindow's context: fetched on first use while it exists,
 // dropped when it is destroyed.
 const char* glExtensionsText = nullptr;
 const char* wglExtensionsText = nullptr;
 
-DummyGLWindow& selectorWindow() {
+DummyGLWindow& dummyGLWindow() {
   static DummyGLWindow window;
   return window;
 }
 
-// One attempt on the hidden window's device context: a single format asked for.
+// One attempt on the DummyGLWindow's device context: a single format asked for.
 bool chooseOneFormat(const std::int32_t* attribList, std::int32_t* format, std::uint32_t* count) {
   int index = 0;
   UINT found = 0;
-  const BOOL result = wglChoosePixelFormatARB(selectorWindow().deviceContext, attribList, nullptr,
-                                              1, &index, &found);
+  const BOOL result = wglChoosePixelFormatARB(dummyGLWindow().deviceContext, attribList, nullptr, 1,
+                                              &index, &found);
   *format = index;
   *count = found;
   return result != FALSE;
@@ -80,12 +71,12 @@ bool coverageSamplingOffered() {
          extensionListed("WGL_NV_multisample_coverage");
 }
 
-// Runs one of the two searches on a hidden window of the selector's own, which is destroyed again
+// Runs one of the two searches on a DummyGLWindow of the selector's own, which is destroyed again
 // whether or not it came up.
 template <typename Search>
 void selectOnHiddenWindow(int* format, Search&& search) {
   *format = 0;
-  DummyGLWindow& hidden = selectorWindow();
+  DummyGLWindow& hidden = dummyGLWindow();
   if (hidden.create()) {
     search(coverageSamplingOffered());
   }
@@ -101,7 +92,7 @@ const char* chosenMultisampleDescription() { return multisampleDescription; }
 
 bool extensionListed(const char* name) {
   if (glExtensionsText == nullptr) {
-    glExtensionsText = reinterpret_cast<const char*>(sys().glGetString(extensionsName));
+    glExtensionsText = reinterpret_cast<const char*>(sys().glGetString(GL_EXTENSIONS));
   }
   if (wglExtensionsText == nullptr) {
     auto getExtensionsString = procAddressAs<PFNWGLGETEXTENSIONSSTRINGARBPROC>(

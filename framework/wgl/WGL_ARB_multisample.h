@@ -1,5 +1,5 @@
 // WGL_ARB_multisample: the pixel-format search entry point (resolved on first use) and the choice
-// of a multisampled pixel format on a hidden query window of its own.
+// of a multisampled pixel format on a hidden DummyGLWindow of its own.
 //
 // Applications normally set GL3Application::multisampleRequest instead of calling these: context
 // creation calls chooseBestMultisampleFormat for -1 and chooseMultisampleFormat for N > 0, and
@@ -21,10 +21,10 @@ extern "C" BOOL WINAPI wglChoosePixelFormatARB(HDC deviceContext, const int* att
 namespace velmora {
 
 // The selection's entry functions. Each writes a pixel-format index into *format, 0 when nothing
-// suitable was found, and never throws. The index was found on the hidden window's device context
-// and is meant for SetPixelFormat on the main window's. Each makes and takes down a hidden window
+// suitable was found, and never throws. The index was found on the DummyGLWindow's device context
+// and is meant for SetPixelFormat on the main window's. Each makes and takes down a DummyGLWindow
 // of its own (dispatching the thread's pending messages) and leaves the caller's current context,
-// or none, as it found it. Called while another query window is up, they find nothing.
+// or none, as it found it. Called while another DummyGLWindow is up, they find nothing.
 
 // The best mode the driver offers: when it offers coverage sampling (GL_ and
 // WGL_NV_multisample_coverage), the best of 16xQ, 8xQ, 16x and 8x CSAA and nothing else; otherwise
@@ -43,11 +43,11 @@ const char* chosenMultisampleDescription();
 
 // Steps of the selection, for tests and tools; applications need none.
 
-// Whether name occurs anywhere in the GL or WGL extension text of the selector's hidden window, as
+// Whether name occurs anywhere in the GL or WGL extension text of the selector's DummyGLWindow, as
 // a plain substring. Valid only while that window is up, during a selection.
 bool extensionListed(const char* name);
 
-// The four searches, run with the selector's hidden window up. Each writes the format found into
+// The four searches, run with the selector's DummyGLWindow up. Each writes the format found into
 // *format and records the mode's name; a search that finds nothing leaves *format alone.
 void chooseBestCSAAFormat(int* format);
 void chooseBestMSAAFormat(int* format);

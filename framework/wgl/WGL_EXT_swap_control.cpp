@@ -8,18 +8,15 @@
 
 namespace {
 
-// Declared here: Visual Studio ships no wglext.h.
-using PFNWGLSWAPINTERVALEXTPROC = BOOL(WINAPI*)(int interval);
-
 // Resolved on first success and kept for the process; a failed lookup is asked again next time.
-PFNWGLSWAPINTERVALEXTPROC pfnSwapIntervalEXT = nullptr;
+velmora::PFNWGLSWAPINTERVALEXTPROC pfnSwapIntervalEXT = nullptr;
 
 }  // namespace
 
 extern "C" BOOL WINAPI wglSwapIntervalEXT(int interval) {
   using velmora::sys;
   if (pfnSwapIntervalEXT == nullptr) {
-    pfnSwapIntervalEXT = velmora::procAddressAs<PFNWGLSWAPINTERVALEXTPROC>(
+    pfnSwapIntervalEXT = velmora::procAddressAs<velmora::PFNWGLSWAPINTERVALEXTPROC>(
         sys().wglGetProcAddress("wglSwapIntervalEXT"));
   }
   if (pfnSwapIntervalEXT == nullptr) {

@@ -99,8 +99,7 @@ class GLWindow : public velmora::GL3Application {
  private:
   void finish(int code) {
     done = true;
-    exitCode = code;
-    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    requestClose(code);
   }
 
   GLuint program = 0;

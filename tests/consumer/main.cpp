@@ -5,7 +5,7 @@ class FirstWindow : public velmora::GL3Application {
  public:
   void onUpdate(float) override {
     if (++steps == 60) {
-      ::PostMessageA(window, WM_CLOSE, 0, 0);
+      requestClose(0);
     }
   }
 

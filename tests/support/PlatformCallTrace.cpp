@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "input/XInputEntryPoints.h"
+#include "wgl/ProcAddress.h"
 
 namespace velmora {
 
@@ -141,11 +142,11 @@ struct Wrapper<C, R(__cdecl*)(A...)> {
 };
 #endif
 
-// Declared here: Visual Studio ships no wglext.h.
-using CreateContextAttribsFunction = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
-using ChoosePixelFormatFunction = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
-using SwapIntervalFunction = BOOL(WINAPI*)(int);
-using ExtensionsStringFunction = const char*(WINAPI*)(HDC);
+// The framework's own declarations of the entry points' types.
+using CreateContextAttribsFunction = PFNWGLCREATECONTEXTATTRIBSARBPROC;
+using ChoosePixelFormatFunction = PFNWGLCHOOSEPIXELFORMATARBPROC;
+using SwapIntervalFunction = PFNWGLSWAPINTERVALEXTPROC;
+using ExtensionsStringFunction = PFNWGLGETEXTENSIONSSTRINGARBPROC;
 
 // The name GetProcAddress was asked for; an ordinal (a pointer value below 0x10000) by number.
 std::string lookedUpName(LPCSTR name) {

@@ -42,7 +42,7 @@ HWND WINAPI createWindow(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD st
   ++ledger.windowCreations;
   const bool isAtom = (reinterpret_cast<ULONG_PTR>(className) >> 16) == 0;
   if (!isAtom && std::strcmp(className, "DummyGLWindowClass") == 0) {
-    ++ledger.queryWindowCreations;
+    ++ledger.dummyGLWindowCreations;
   }
   if (failsNow(LedgerFault::kCreateWindow)) {
     return nullptr;

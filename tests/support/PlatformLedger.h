@@ -25,8 +25,8 @@ struct LedgerCounts {
   int classRegistrations = 0;  // attempts
   int classesRegistered = 0;   // successes
   int classesUnregistered = 0;
-  int windowCreations = 0;       // attempts, with any class
-  int queryWindowCreations = 0;  // attempts with the class "DummyGLWindowClass"
+  int windowCreations = 0;         // attempts, with any class
+  int dummyGLWindowCreations = 0;  // attempts with the class "DummyGLWindowClass"
   std::vector<HWND> windowsCreated;
   int deviceContextsTaken = 0;
   int deviceContextsReleased = 0;

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "WindowProcException.h"
 #include "platform/PlatformCalls.h"
+#include "platform/WindowProcException.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "WindowProcException.h"
+#include "platform/WindowProcException.h"
 
 namespace velmora {
 

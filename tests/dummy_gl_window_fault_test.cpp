@@ -1,4 +1,4 @@
-// The hidden query window's destroy when the message queue fails it: a close request the queue
+// The hidden DummyGLWindow's destroy when the message queue fails it: a close request the queue
 // refuses, and a GetMessageA that keeps returning -1. Either used to leave destroy waiting or
 // spinning for ever; it must still take everything down and leave no quit message behind.
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ struct QueueFault {
   FaultPlan plan;
 };
 
-TEST(QueryWindowFaults, DestroyTakesEverythingDownWhenTheQueueFailsIt) {
+TEST(DummyGLWindowFaults, DestroyTakesEverythingDownWhenTheQueueFailsIt) {
   const QueueFault faults[] = {
       {"close request refused", {Call::PostMessageA, 1, false}},
       {"GetMessageA fails from the first call on", {Call::GetMessageA, 1, true}},
@@ -59,7 +59,7 @@ TEST(QueryWindowFaults, DestroyTakesEverythingDownWhenTheQueueFailsIt) {
     }
     drainQueue();
 
-    // The class is gone, so the next query window comes up.
+    // The class is gone, so the next DummyGLWindow comes up.
     DummyGLWindow next;
     EXPECT_TRUE(next.create());
     next.destroy();

@@ -1,4 +1,4 @@
-#include "WindowProcException.h"
+#include "platform/WindowProcException.h"
 
 namespace velmora {
 
