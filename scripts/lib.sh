@@ -292,6 +292,57 @@ velmora_wine_pids() {
   done
 }
 
+# The caption of the box in which the framework reports a failed start or hook.
+VELMORA_FAILURE_BOX="GL3Application Unhandled Exception"
+# Wine's debug channels for a program whose message boxes should be readable from outside: its
+# standard error then holds the text of each box it shows.
+VELMORA_BOX_TRACE=trace+msgbox
+
+# Prints the text of the latest message box in Wine trace $1 (see VELMORA_BOX_TRACE), or nothing.
+velmora_box_text() {
+  sed -n 's/^.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"$/\1/p' "$1" 2>/dev/null | tail -n 1
+}
+
+# Whether the framework's failure box is visible on the display.
+velmora_failure_box_up() {
+  xdotool search --onlyvisible --name "^$VELMORA_FAILURE_BOX\$" >/dev/null 2>&1
+}
+
+# Prints "x y width height" of an X window, its position in root coordinates.
+velmora_window_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF }
+    /^ *Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+# Reports on standard error what the display shows, for a run that failed: a screenshot saved to
+# $1, the visible windows with their titles, the failure box's text when it is up (from the Wine
+# trace $3), and the paths of the program's output $2 and trace $3.
+velmora_report_display() {
+  local shot=$1 output=$2 trace=$3 window text
+  {
+    if import -window root "$shot" 2>/dev/null; then
+      echo "screenshot: $shot"
+    else
+      echo "screenshot: could not be taken"
+    fi
+    echo "visible windows (id, x y width height, title):"
+    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+      printf '  %s  %s  "%s"\n' "$window" "$(velmora_window_geometry "$window" 2>/dev/null || true)" \
+        "$(xdotool getwindowname "$window" 2>/dev/null || true)"
+    done
+    if velmora_failure_box_up; then
+      text=$(velmora_box_text "$trace")
+      echo "the framework's failure box is up: \"${text:-its text is not in the trace}\""
+    fi
+    echo "the program's output: $output"
+    echo "the program's trace (standard error): $trace"
+  } >&2
+}
+
 VELMORA_EXIT_ACTIONS=()
 velmora_on_exit() {
   VELMORA_EXIT_ACTIONS=("$1" "${VELMORA_EXIT_ACTIONS[@]}")

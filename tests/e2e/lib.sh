@@ -2,7 +2,10 @@
 # read their places and pixels, hold keys for counted frames, and collect the exit code. Sourced by
 # every test with the demo executable as its first argument. Every wait is for an event, bounded by a
 # limit generous on a loaded machine; when the script exits, every key and button it may have
-# pressed is released and the demo it started is ended, by its own process id.
+# pressed is released and the demo it started is ended, by its own process id. A test that fails,
+# however it fails, first reports what was on the screen: a screenshot, the visible windows with
+# their titles, the text of the framework's failure box if it came up, and where the program's
+# output and trace are.
 set -euo pipefail
 # shellcheck source=../../scripts/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
@@ -14,8 +17,10 @@ E2E_STATUS=""
 # Wine's loader (the toolchain's emulator) and the launcher that passes on the demo's exit code.
 E2E_LOADER=${E2E_LOADER:-wine}
 E2E_WINE_RUN=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/wine-run
-# The demo's standard error with Wine's trace of its WGL calls: one wglSwapBuffers line a frame.
+# The demo's standard error with Wine's trace of its WGL calls (one wglSwapBuffers line a frame) and
+# of its message boxes (the text of each), and its standard output.
 E2E_TRACE="$PWD/$E2E_NAME-wgl.log"
+E2E_OUTPUT="$PWD/$E2E_NAME-output.log"
 # Limits, in seconds, for what a loaded machine may take: Wine starting the demo and showing a
 # window, a change the demo makes, and the demo ending.
 E2E_WINDOW_SECONDS=90
@@ -33,6 +38,20 @@ E2E_PROGRAM=$E2E_DEMO
 e2e_fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# What a failed test leaves for whoever reads its log, on standard error.
+e2e_report_failure() {
+  echo "--- $E2E_NAME failed; what the display showed:" >&2
+  velmora_report_display "$PWD/$E2E_NAME-failure.png" "$E2E_OUTPUT" "$E2E_TRACE"
+}
+
+# Fails at once, with the box's text, when the framework's failure box has come up. The box's own
+# trace line is written before the box shows, so its text is there by the time it is visible.
+e2e_fail_if_failure_box() {
+  velmora_failure_box_up || return 0
+  e2e_fail "the framework's failure box \"$VELMORA_FAILURE_BOX\" came up $1:" \
+    "\"$(velmora_box_text "$E2E_TRACE")\""
 }
 
 # Fails, with the demo's exit code and the end of its standard error, when it ended too early.
@@ -57,6 +76,8 @@ e2e_release_input() {
 }
 
 e2e_cleanup() {
+  local status=$?
+  [ "$status" -eq 0 ] || e2e_report_failure
   e2e_release_input
   local pid
   if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
@@ -93,8 +114,8 @@ e2e_start_demo() {
   e2e_release_input
   e2e_wait_previous_demos
   xdotool mousemove 10 10
-  env "$@" WINEDEBUG=-all,trace+wgl "$E2E_WINE_RUN" "$E2E_LOADER" "$E2E_PROGRAM" \
-    >/dev/null 2>"$E2E_TRACE" </dev/null &
+  env "$@" WINEDEBUG=-all,trace+wgl,$VELMORA_BOX_TRACE "$E2E_WINE_RUN" "$E2E_LOADER" "$E2E_PROGRAM" \
+    >"$E2E_OUTPUT" 2>"$E2E_TRACE" </dev/null &
   E2E_PID=$!
 }
 
@@ -124,10 +145,12 @@ e2e_wait_frames() {
 }
 
 # Prints the id of the visible window named exactly $1, waiting for it to show. Fails when the demo
-# ends first or the time is up.
+# ends first, when the framework's failure box comes up instead (unless it is the window waited
+# for), or when the time is up.
 e2e_wait_window() {
   local name=$1 deadline=$((SECONDS + E2E_WINDOW_SECONDS)) window
   while [ "$SECONDS" -lt "$deadline" ]; do
+    [ "$name" = "$VELMORA_FAILURE_BOX" ] || e2e_fail_if_failure_box "before a window named \"$name\""
     window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$window" ]; then
       echo "$window"
@@ -141,12 +164,7 @@ e2e_wait_window() {
 
 # Prints "x y width height" of an X window, its position in root coordinates.
 e2e_geometry() {
-  xwininfo -id "$1" | awk '
-    /Absolute upper-left X:/ { x = $NF }
-    /Absolute upper-left Y:/ { y = $NF }
-    /^ *Width:/ { w = $NF }
-    /^ *Height:/ { h = $NF }
-    END { print x, y, w, h }'
+  velmora_window_geometry "$1"
 }
 
 # Waits for the visible window named $1 to stand at "x y width height" $2; fails with what it saw
