@@ -32,6 +32,7 @@ set(VELMORA_PLATFORM_SOURCES
     Clipboard.cpp
     Clipboard.h
     ContextCreation.cpp
+    DecisionConstants.cpp
     FrameLoop.cpp
     FrameTimer.cpp
     FrameTimer.h
