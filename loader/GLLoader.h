@@ -11,7 +11,7 @@
 // only ones.
 #pragma once
 
-#include <glad/gl.h>
+#include <velmora/detail/glad/gl.h>
 
 namespace velmora {
 

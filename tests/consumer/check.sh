@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the consumer programs (a first window; a first shader through velmora::gl that checks its
-# own pixel) against the installed package and through add_subdirectory, with the same toolchain,
-# and runs each under Wine: every one must exit with 0. Each way, the public headers
-# compile on their own and the framework's internal headers, and the old bare names, are out of
-# reach.
+# own pixel; a program with its own glad beside velmora::gl) against the installed package and
+# through add_subdirectory, with the same toolchain, and runs each under Wine: every one must exit
+# with 0. Each way, the public headers compile on their own and the framework's internal headers,
+# the old bare names and the loader's own glad folder are out of reach.
 #   check.sh <framework build dir> <source dir> <toolchain file>
 set -euo pipefail
 build=$1 source=$2 toolchain=$3
@@ -26,10 +26,11 @@ public_headers=(velmora/GL3Application.h velmora/FrameTimer.h velmora/GLProcAddr
                 velmora/wgl/WGL_ARB_create_context.h velmora/wgl/WGL_ARB_multisample.h
                 velmora/wgl/WGL_EXT_swap_control.h)
 unreachable_headers=(GL3Application.h input/KeyboardInput.h platform/PlatformCalls.h
-                     FrameTimerLogic.h WindowProcException.h wgl/DummyGLWindow.h
-                     wgl/ProcAddress.h velmora/platform/PlatformCalls.h velmora/FrameTimerLogic.h
-                     velmora/input/MouseInputLogic.h velmora/WindowProcException.h
-                     velmora/wgl/DummyGLWindow.h velmora/wgl/ExtensionListLogic.h)
+                     FrameTimerLogic.h WindowProcException.h platform/WindowProcException.h
+                     wgl/DummyGLWindow.h wgl/ProcAddress.h velmora/platform/PlatformCalls.h
+                     velmora/FrameTimerLogic.h velmora/input/MouseInputLogic.h
+                     velmora/WindowProcException.h velmora/wgl/DummyGLWindow.h
+                     velmora/wgl/ExtensionListLogic.h glad/gl.h)
 
 probe() {
   local dir=$1 header=$2
@@ -45,7 +46,7 @@ run() {
         -DCMAKE_BUILD_TYPE=Release "-DVELMORA_PROBE_HEADERS=$probes" "$@" >/dev/null
   cmake --build "$work/$name" -j "$(nproc)" >/dev/null
   local program code
-  for program in first_window gl_window; do
+  for program in first_window gl_window own_glad_window; do
     code=0
     # Through the launcher, which passes on the program's own exit code; the test's timeout bounds it.
     "$source/scripts/wine-run" wine "$work/$name/$program.exe" || code=$?
