@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <GL/gl.h>
+#include <versionhelpers.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,17 @@ PIXELFORMATDESCRIPTOR legacyDescriptor() {
   return descriptor;
 }
 
+// The main window's descriptor, exactly the framework's: the legacy one, and desktop composition
+// support from major version 6 of the system on, so that both sides ask the driver the same
+// question and the comparison does not rest on a driver answering two questions alike.
+PIXELFORMATDESCRIPTOR mainDescriptor() {
+  PIXELFORMATDESCRIPTOR descriptor = legacyDescriptor();
+  if (IsWindowsVistaOrGreater()) {
+    descriptor.dwFlags |= PFD_SUPPORT_COMPOSITION;
+  }
+  return descriptor;
+}
+
 // The first format with `samples` samples that wglChoosePixelFormatARB offers for the target; the
 // function is reached through a legacy context on a hidden window of its own, since a window's
 // format can be set only once.
@@ -194,7 +206,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   probe.setWindow(window);
 
   HDC deviceContext = GetDC(window);
-  PIXELFORMATDESCRIPTOR descriptor = legacyDescriptor();
+  PIXELFORMATDESCRIPTOR descriptor = mainDescriptor();
   int format = ChoosePixelFormat(deviceContext, &descriptor);
   if (options.samples > 0) {
     format = chooseMultisampleFormat(instance, deviceContext, options.samples);
