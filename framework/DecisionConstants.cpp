@@ -1,11 +1,17 @@
-// The decision files include no Windows header, so the Windows values they need are copied into
-// them as numbers. Here each copy meets the header it came from: a wrong one fails the build.
+// The decision files and the public headers include no Windows header, so the Windows values they
+// need are copied into them as numbers. Here each copy meets the header it came from: a wrong one
+// fails the build.
 #include <windows.h>
 
 #include <GL/gl.h>
+#include <xinput.h>
+
+#include <cstdint>
 
 #include "FullScreenLogic.h"
 #include "MainWindowLogic.h"
+#include "input/GamepadInput.h"
+#include "input/GamepadInputLogic.h"
 #include "wgl/ContextVersionLogic.h"
 #include "wgl/MultisampleLogic.h"
 
@@ -20,6 +26,31 @@ static_assert(kFullScreenStyle == (WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
 static_assert(mainPixelFormatBaseFlags ==
               (PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
 static_assert(supportCompositionFlag == PFD_SUPPORT_COMPOSITION);
+
+constexpr std::uint16_t bit(GamepadButton button) { return static_cast<std::uint16_t>(button); }
+static_assert(bit(GamepadButton::kDpadUp) == XINPUT_GAMEPAD_DPAD_UP);
+static_assert(bit(GamepadButton::kDpadDown) == XINPUT_GAMEPAD_DPAD_DOWN);
+static_assert(bit(GamepadButton::kDpadLeft) == XINPUT_GAMEPAD_DPAD_LEFT);
+static_assert(bit(GamepadButton::kDpadRight) == XINPUT_GAMEPAD_DPAD_RIGHT);
+static_assert(bit(GamepadButton::kStart) == XINPUT_GAMEPAD_START);
+static_assert(bit(GamepadButton::kBack) == XINPUT_GAMEPAD_BACK);
+static_assert(bit(GamepadButton::kLeftThumb) == XINPUT_GAMEPAD_LEFT_THUMB);
+static_assert(bit(GamepadButton::kRightThumb) == XINPUT_GAMEPAD_RIGHT_THUMB);
+static_assert(bit(GamepadButton::kLeftShoulder) == XINPUT_GAMEPAD_LEFT_SHOULDER);
+static_assert(bit(GamepadButton::kRightShoulder) == XINPUT_GAMEPAD_RIGHT_SHOULDER);
+static_assert(bit(GamepadButton::kA) == XINPUT_GAMEPAD_A);
+static_assert(bit(GamepadButton::kB) == XINPUT_GAMEPAD_B);
+static_assert(bit(GamepadButton::kX) == XINPUT_GAMEPAD_X);
+static_assert(bit(GamepadButton::kY) == XINPUT_GAMEPAD_Y);
+static_assert(kKnownGamepadButtons ==
+              (XINPUT_GAMEPAD_DPAD_UP | XINPUT_GAMEPAD_DPAD_DOWN | XINPUT_GAMEPAD_DPAD_LEFT |
+               XINPUT_GAMEPAD_DPAD_RIGHT | XINPUT_GAMEPAD_START | XINPUT_GAMEPAD_BACK |
+               XINPUT_GAMEPAD_LEFT_THUMB | XINPUT_GAMEPAD_RIGHT_THUMB |
+               XINPUT_GAMEPAD_LEFT_SHOULDER | XINPUT_GAMEPAD_RIGHT_SHOULDER | XINPUT_GAMEPAD_A |
+               XINPUT_GAMEPAD_B | XINPUT_GAMEPAD_X | XINPUT_GAMEPAD_Y));
+static_assert(GamepadInput::kLeftStickDeadZone == XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE);
+static_assert(GamepadInput::kRightStickDeadZone == XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE);
+static_assert(GamepadInput::kTriggerThreshold == XINPUT_GAMEPAD_TRIGGER_THRESHOLD);
 
 }  // namespace
 }  // namespace velmora
