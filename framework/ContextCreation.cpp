@@ -3,11 +3,15 @@
 #include <stdexcept>
 
 #include "GL3Application.h"
+#include "GLDebugOutput.h"
 #include "platform/PlatformCalls.h"
 #include "wgl/ContextVersionLogic.h"
 #include "wgl/ExtensionRegistry.h"
+#include "wgl/PixelFormatLogic.h"
+#include "wgl/PixelFormatSelection.h"
 #include "wgl/WGL_ARB_create_context.h"
 #include "wgl/WGL_ARB_multisample.h"
+#include "wgl/WGL_ARB_pixel_format.h"
 
 namespace velmora {
 
@@ -33,8 +37,16 @@ void GL3Application::createGLContext() {
   }
   descriptor.dwFlags = mainPixelFormatFlags(version.dwMajorVersion);
 
+  const FramebufferRequest framebuffer{depthBits, stencilBits, srgbFramebuffer};
   int format = 0;
-  if (multisampleRequest == 0) {
+  if (!isSpecifiedFramebuffer(framebuffer)) {
+    // The legacy descriptor cannot demand sizes or sRGB: the extension's search can, and the
+    // descriptor asks for the same sizes should the search find nothing.
+    const FramebufferSizes sizes = resolvedSizes(framebuffer, false);
+    descriptor.cDepthBits = static_cast<BYTE>(sizes.depthBits > 255 ? 255 : sizes.depthBits);
+    descriptor.cStencilBits = static_cast<BYTE>(sizes.stencilBits > 255 ? 255 : sizes.stencilBits);
+    chooseRequestedPixelFormat(multisampleRequest, framebuffer, &format);
+  } else if (multisampleRequest == 0) {
     format = sys().ChoosePixelFormat(deviceContext, &descriptor);
   } else if (multisampleRequest == -1) {
     chooseBestMultisampleFormat(&format);
@@ -49,20 +61,37 @@ void GL3Application::createGLContext() {
   if (!sys().SetPixelFormat(deviceContext, format, &descriptor)) {
     throw std::runtime_error("SetPixelFormat() failed.");
   }
+  chosenPixelFormat = format;
 
   if (!hasExtension("WGL_ARB_create_context")) {
     throw std::runtime_error("Required extension WGL_ARB_create_context is not supported.");
   }
 
+  // Asked of the registry only when wanted, so the default sequence has no extra query.
+  const ContextExtras extras = contextExtras(
+      debugContext, robustContext,
+      robustContext && hasExtension("WGL_ARB_create_context_robustness"), noErrorContext,
+      noErrorContext && hasExtension("WGL_ARB_create_context_no_error"));
+  const ContextExtras fallbackExtras = withoutOptionalExtras(extras);
   requestedGLVersion = resolvedRequestedVersion(requestedGLVersion);
   createdGLVersion = walkContextLadder<HGLRC>(
       requestedGLVersion, nullptr, &renderContext,
-      [this](std::int32_t, const std::int32_t* attribList) {
-        std::int32_t debugList[contextAttribListCapacity];
-        if (debugContext) {
-          attribList = withContextFlags(attribList, contextDebugBit, debugList);
+      [&](std::int32_t, const std::int32_t* attribList) {
+        std::int32_t extendedList[extendedContextAttribListCapacity];
+        const ContextExtras none;
+        HGLRC created = createContextWithAttribs(
+            deviceContext, sameExtras(extras, none)
+                               ? attribList
+                               : withContextExtras(attribList, extras, extendedList));
+        // A driver that lists an extension may still refuse it for a version: ask once more
+        // without what only some drivers make.
+        if (created == nullptr && !sameExtras(extras, fallbackExtras)) {
+          created = createContextWithAttribs(
+              deviceContext, sameExtras(fallbackExtras, none)
+                                 ? attribList
+                                 : withContextExtras(attribList, fallbackExtras, extendedList));
         }
-        return createContextWithAttribs(deviceContext, attribList);
+        return created;
       });
   if (renderContext == nullptr) {
     throw std::runtime_error("wglCreateContextAttribsARB() failed.");
@@ -74,6 +103,45 @@ void GL3Application::createGLContext() {
   if (!sys().wglMakeCurrent(deviceContext, renderContext)) {
     throw std::runtime_error("wglMakeCurrent() failed.");
   }
+  // Before onInit, so its first GL calls already report.
+  if (debugContext) {
+    installGLDebugOutput(*this);
+  }
+}
+
+PixelFormatReport GL3Application::createdPixelFormat() const {
+  PixelFormatReport report;
+  if (deviceContext == nullptr || chosenPixelFormat == 0) {
+    return report;
+  }
+  report.index = chosenPixelFormat;
+  const int names[] = {depthBitsAttrib, stencilBitsAttrib, sampleBuffersAttrib, samplesAttrib,
+                       framebufferSRGBCapableAttrib};
+  int values[5] = {};
+  if (queryPixelFormatAttribs(deviceContext, chosenPixelFormat, names, 5, values)) {
+    report.attributesRead = true;
+    report.depthBits = values[0];
+    report.stencilBits = values[1];
+    report.samples = values[2] != 0 ? values[3] : 0;
+    report.srgb = values[4] != 0;
+  } else if (queryPixelFormatAttribs(deviceContext, chosenPixelFormat, names, 4, values)) {
+    // A driver without an sRGB extension may refuse the whole query for its attribute.
+    report.attributesRead = true;
+    report.depthBits = values[0];
+    report.stencilBits = values[1];
+    report.samples = values[2] != 0 ? values[3] : 0;
+  } else {
+    PIXELFORMATDESCRIPTOR described = {};
+    if (sys().DescribePixelFormat(deviceContext, chosenPixelFormat, UINT{sizeof described},
+                                  &described) != 0) {
+      report.depthBits = described.cDepthBits;
+      report.stencilBits = described.cStencilBits;
+    }
+  }
+  report.requestMet =
+      meetsFramebufferRequest({depthBits, stencilBits, srgbFramebuffer}, report.depthBits,
+                              report.stencilBits, report.samples, report.srgb);
+  return report;
 }
 
 void GL3Application::destroyGLContext() {

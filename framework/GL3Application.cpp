@@ -55,6 +55,8 @@ LRESULT GL3Application::onWindowMessage(HWND window, UINT message, WPARAM wParam
   return sys().DefWindowProcA(window, message, wParam, lParam);
 }
 
+void GL3Application::onGLDebugMessage(unsigned, unsigned, unsigned, unsigned, const char*) {}
+
 float GL3Application::frameSeconds() const { return latestFrameSeconds; }
 
 double GL3Application::elapsedSeconds() const { return latestElapsedSeconds; }

@@ -21,7 +21,29 @@
 
 #include <cstdint>
 
+#include "GLVersion.h"
+
 namespace velmora {
+
+// What the main window's pixel format has, as the driver reports it (see createdPixelFormat).
+struct PixelFormatReport {
+  // The format's index; 0 before the window has a pixel format.
+  std::int32_t index = 0;
+  std::int32_t depthBits = 0;
+  std::int32_t stencilBits = 0;
+  // 0 without multisampling; otherwise the samples the driver gave, which may be more than asked
+  // for (Mesa gives 4 for a request of 1 or 2).
+  std::int32_t samples = 0;
+  // Whether the default framebuffer is sRGB-capable: with glEnable(GL_FRAMEBUFFER_SRGB) writes are
+  // encoded as sRGB.
+  bool srgb = false;
+  // Whether samples and sRGB were read from the driver's pixel-format extension; false when it
+  // offers none (then only the depth and stencil sizes are known, and samples and srgb read 0).
+  bool attributesRead = false;
+  // Whether the format has at least the depth and stencil sizes asked for (or the specified ones)
+  // and sRGB when srgbFramebuffer asked for it: false after a fallback to a nearer format.
+  bool requestMet = false;
+};
 
 class GL3Application {
  public:
@@ -55,6 +77,15 @@ class GL3Application {
   // them; WM_DESTROY, WM_SYSKEYDOWN, WM_SYSKEYUP and the window-menu key and screen-saver system
   // commands do not. The default returns DefWindowProcA(...).
   virtual LRESULT onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // With debugContext, every debug message of the context (KHR_debug, OpenGL 4.3): source, type,
+  // id, severity as the GLenum values arrive, and the NUL-terminated text, valid during the call
+  // only. Output is synchronous, so the message comes inside the GL call that caused it, on the
+  // thread that called run(), from before onInit on. Not called when the driver offers no
+  // glDebugMessageCallback. An exception thrown here cannot pass the driver: it is held and comes
+  // out of the framework's next call that can run the window procedure (at the latest the frame
+  // loop's next message pass). The default does nothing.
+  virtual void onGLDebugMessage(unsigned source, unsigned type, unsigned id, unsigned severity,
+                                const char* message);
 
   // The whole life of the program; call it once. Creates the window and the context, calls
   // onInit, runs the frame loop until the window is destroyed, calls onShutdown, releases the
@@ -96,6 +127,11 @@ class GL3Application {
   // frame loop (onWindowMessage sees WM_CLOSE, whose default destroys the window) and run() returns
   // `code`. Before the window exists only exitCode is set.
   void requestClose(int code);
+  // The main window's pixel format as the driver reports it: depth, stencil, samples and sRGB read
+  // back from the format chosen, so a request the driver rounded up or could not meet shows here.
+  // Valid once context creation has set the format (from onInit on); call it with the context
+  // current, which the driver's attribute query needs. Before the format is set: index 0.
+  PixelFormatReport createdPixelFormat() const;
 
   // The framework's own steps of run(), public for tests and tools. Applications call only
   // toggleFullScreen.
@@ -114,7 +150,8 @@ class GL3Application {
   void destroyGLContext();
 
   // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
-  // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext. Read at any
+  // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext, depthBits,
+  // stencilBits, srgbFramebuffer, robustContext, noErrorContext. Read at any
   // time: window, deviceContext, renderContext, clientWidth, clientHeight, isFullScreen, isActive,
   // createdGLVersion. The rest is the framework's own bookkeeping.
 
@@ -155,15 +192,16 @@ class GL3Application {
   // The main window class ("GL3ApplicationWindowClass"), registered by run() and unregistered
   // when it ends.
   WNDCLASSEXA windowClass = {};
-  // The newest OpenGL version to try, as an index 0..6 for 3.0, 3.1, 3.2, 3.3, 4.0, 4.1, 4.2; the
-  // framework tries downwards from there to 3.0 and takes the first the driver makes. 0x10000
-  // (default) means 4.2 and reads 6 after context creation; a value above 6 starts at 4.2; a
-  // negative value tries nothing, so start-up fails.
+  // The newest OpenGL version to try, as an index 0..6 for 3.0, 3.1, 3.2, 3.3, 4.0, 4.1, 4.2 (name
+  // it with glVersion(major, minor) from GLVersion.h); the framework tries downwards from there to
+  // 3.0 and takes the first the driver makes. 0x10000 (default) means 4.2 and reads 6 after context
+  // creation; a value above 6 starts at 4.2; a negative value tries nothing, so start-up fails.
   std::int32_t requestedGLVersion = 0x10000;
   // The index of the version the context was created with (0..6), or 0x10000 while there is none.
   // The driver may hand out a newer version than asked for: glGetString(GL_VERSION) tells.
   std::int32_t createdGLVersion = 0x10000;
-  // The oldest version the application accepts, as a version index 0..6 like requestedGLVersion.
+  // The oldest version the application accepts, as a version index 0..6 like requestedGLVersion
+  // (glVersion(major, minor)).
   // When the ladder's context comes from a lower index, start-up fails with "Required OpenGL
   // version is not supported.". Default 0 (3.0): whatever the ladder gives.
   std::int32_t minimumGLVersion = 0;
@@ -171,6 +209,28 @@ class GL3Application {
   // forward-compatible), whose driver may check calls more closely and report through the debug
   // output of OpenGL 4.3 and KHR_debug. Default false.
   bool debugContext = false;
+  // Depth and stencil bits the main window's pixel format must have at least. -1 (default): the
+  // specified sizes, 16 and 0 for the plain format, 24 and 8 for a multisampled one. Any other
+  // value, or srgbFramebuffer, makes the framework search through the driver's pixel-format
+  // extension (both with and without multisampleRequest); a request the driver cannot meet falls
+  // back to the nearest format it offers (smaller sizes, sRGB kept longest, multisampling tried
+  // before the plain format at each step), never to a failed start: createdPixelFormat() tells
+  // what came.
+  std::int32_t depthBits = -1;
+  std::int32_t stencilBits = -1;
+  // True: an sRGB-capable default framebuffer (WGL_ARB_framebuffer_sRGB or
+  // WGL_EXT_framebuffer_sRGB); enable GL_FRAMEBUFFER_SRGB to have writes encoded. A driver that
+  // offers neither gives the plain format, and createdPixelFormat().srgb reads false. Default
+  // false.
+  bool srgbFramebuffer = false;
+  // True: a robust-access context (robust buffer access; WGL_ARB_create_context_robustness), asked
+  // for only where the driver lists the extension; a rung the driver refuses with it is asked for
+  // again without. glGetIntegerv(GL_CONTEXT_FLAGS) tells what came. Default false.
+  bool robustContext = false;
+  // True: a context without error checking (WGL_ARB_create_context_no_error), where the driver
+  // lists the extension and neither debugContext nor a granted robustContext is asked for (a
+  // no-error context can be neither); refused rungs are asked for again without. Default false.
+  bool noErrorContext = false;
 
  private:
   // The frame clock: counter readings at the start of the frame loop and at the latest frame.
@@ -178,6 +238,8 @@ class GL3Application {
   std::int64_t frameClockLatestCount = 0;
   float latestFrameSeconds = 0.0f;
   double latestElapsedSeconds = 0.0;
+  // The pixel format context creation set on the main window; 0 before.
+  std::int32_t chosenPixelFormat = 0;
 };
 
 }  // namespace velmora

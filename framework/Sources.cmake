@@ -14,6 +14,7 @@ set(VELMORA_DECISION_SOURCES
     FullScreenLogic.h
     GLProcAddressLogic.cpp
     GLProcAddressLogic.h
+    GLVersion.h
     MainWindowLogic.cpp
     MainWindowLogic.h
     input/GamepadInputLogic.cpp
@@ -25,7 +26,9 @@ set(VELMORA_DECISION_SOURCES
     wgl/ExtensionListLogic.cpp
     wgl/ExtensionListLogic.h
     wgl/MultisampleLogic.cpp
-    wgl/MultisampleLogic.h)
+    wgl/MultisampleLogic.h
+    wgl/PixelFormatLogic.cpp
+    wgl/PixelFormatLogic.h)
 
 # The thin sequences of platform calls around them, the call table and the public headers.
 set(VELMORA_PLATFORM_SOURCES
@@ -39,6 +42,8 @@ set(VELMORA_PLATFORM_SOURCES
     FullScreen.cpp
     GL3Application.cpp
     GL3Application.h
+    GLDebugOutput.cpp
+    GLDebugOutput.h
     GLProcAddress.cpp
     GLProcAddress.h
     MainWindow.cpp
@@ -58,10 +63,13 @@ set(VELMORA_PLATFORM_SOURCES
     wgl/DummyGLWindow.h
     wgl/ExtensionRegistry.cpp
     wgl/ExtensionRegistry.h
+    wgl/PixelFormatSelection.h
     wgl/ProcAddress.h
     wgl/WGL_ARB_create_context.cpp
     wgl/WGL_ARB_create_context.h
     wgl/WGL_ARB_multisample.cpp
     wgl/WGL_ARB_multisample.h
+    wgl/WGL_ARB_pixel_format.cpp
+    wgl/WGL_ARB_pixel_format.h
     wgl/WGL_EXT_swap_control.cpp
     wgl/WGL_EXT_swap_control.h)

@@ -1,15 +1,15 @@
 // A fault sweep over the table of platform calls. A baseline run of a whole application (start-up
-// with the best multisample format; an extension query, the swap interval, a title and a box in
-// onInit; losing activation and waiting, full screen and back, update steps from the timer;
-// shut-down) lists every call it makes; then each call is made to fail in a fresh process of this
-// program, alone and together with every later call of its kind (calls made every frame at their
-// first occurrences in the loop; a clipboard round trip in onInit and a scripted game pad read
-// before every step and set rumbling). Each run must end as the failure calls for (the start-up
-// failure's message and exit code 1, the next rung of the version ladder, the multisample and
-// query-window fallbacks, exit code 0 without a window, or a normal run that keeps taking update
-// steps and gets its context back from the DummyGLWindow), give back everything it acquired in a
-// sound order, never show a message box with a quit message waiting, and leave no quit message
-// behind.
+// with the best multisample format; the swap interval, the pixel-format report, an extension
+// query, a title and a box in onInit; losing activation and waiting, full screen and back, update
+// steps from the timer; shut-down) lists every call it makes; then each call is made to fail in a
+// fresh process of this program, alone and together with every later call of its kind (calls made
+// every frame at their first occurrences in the loop; a clipboard round trip in onInit and a
+// scripted game pad read before every step and set rumbling). Each run must end as the failure
+// calls for (the start-up failure's message and exit code 1, the next rung of the version ladder,
+// the multisample and query-window fallbacks, exit code 0 without a window, or a normal run that
+// keeps taking update steps and gets its context back from the DummyGLWindow), give back everything
+// it acquired in a sound order, never show a message box with a quit message waiting, and leave no
+// quit message behind.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -514,6 +514,8 @@ TEST(FaultSweepChild, Run) {
                     &clipboardRead](TestApplication& a) {
         phases.enter(kInit);
         wglSwapIntervalEXT(1);
+        // Reads the format back through the driver's attribute query, else DescribePixelFormat.
+        a.createdPixelFormat();
         queryExtensionNames();
         // The DummyGLWindow gives the caller's context back.
         currentAfterQuery = realPlatformCalls().wglGetCurrentContext();

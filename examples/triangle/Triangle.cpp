@@ -162,6 +162,6 @@ class Triangle : public velmora::GL3Application {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Triangle triangle;
   triangle.windowTitle = "Triangle";
-  triangle.minimumGLVersion = 3;  // the shaders are GLSL 3.30: OpenGL 3.3 or later
+  triangle.minimumGLVersion = velmora::glVersion(3, 3);  // the shaders are GLSL 3.30
   return triangle.run();
 }

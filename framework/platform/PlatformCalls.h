@@ -59,7 +59,7 @@ namespace velmora {
   /* USER32: clipboard */                                                                          \
   X(OpenClipboard) X(CloseClipboard) X(EmptyClipboard) X(GetClipboardData) X(SetClipboardData)     \
   /* GDI32 */                                                                                      \
-  X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers)                                            \
+  X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers) X(DescribePixelFormat)                     \
   /* KERNEL32 */                                                                                   \
   X(QueryPerformanceFrequency) X(QueryPerformanceCounter) VELMORA_DEPRECATED_ROW(X(GetVersionExA)) \
   X(GetModuleHandleA) X(GetProcAddress) X(LoadLibraryA) X(FreeLibrary) X(GetTickCount)            \
@@ -68,6 +68,7 @@ namespace velmora {
   /* OpenGL 1.1 and WGL */                                                                         \
   X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
   X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \
+  X(glEnable)                                                                                      \
   /* GDI+ */                                                                                       \
   X(GdiplusStartup) X(GdiplusShutdown)                                                             \
   /* run-time library */                                                                           \

@@ -22,6 +22,46 @@ const std::int32_t* withContextFlags(const std::int32_t* list, std::int32_t extr
   return out;
 }
 
+ContextExtras contextExtras(bool debug, bool robust, bool robustOffered, bool noError,
+                            bool noErrorOffered) {
+  ContextExtras extras;
+  if (debug) {
+    extras.flags |= contextDebugBit;
+  }
+  if (robust && robustOffered) {
+    extras.flags |= contextRobustAccessBit;
+  }
+  extras.noError = noError && noErrorOffered && extras.flags == 0;
+  return extras;
+}
+
+ContextExtras withoutOptionalExtras(const ContextExtras& extras) {
+  ContextExtras plain;
+  plain.flags = extras.flags & contextDebugBit;
+  return plain;
+}
+
+bool sameExtras(const ContextExtras& a, const ContextExtras& b) {
+  return a.flags == b.flags && a.noError == b.noError;
+}
+
+const std::int32_t* withContextExtras(const std::int32_t* list, const ContextExtras& extras,
+                                      std::int32_t (&out)[extendedContextAttribListCapacity]) {
+  std::int32_t flagged[contextAttribListCapacity];
+  withContextFlags(list, extras.flags, flagged);
+  int i = 0;
+  for (; flagged[i] != 0; i += 2) {
+    out[i] = flagged[i];
+    out[i + 1] = flagged[i + 1];
+  }
+  if (extras.noError) {
+    out[i++] = contextOpenGLNoErrorAttrib;
+    out[i++] = 1;
+  }
+  out[i] = 0;
+  return out;
+}
+
 bool meetsMinimumVersion(std::int32_t created, std::int32_t minimum) {
   return created != anyVersionIndex && created >= minimum;
 }

@@ -75,6 +75,37 @@ inline constexpr std::int32_t contextDebugBit = 0x1;
 const std::int32_t* withContextFlags(const std::int32_t* list, std::int32_t extraFlags,
                                      std::int32_t (&out)[contextAttribListCapacity]);
 
+// Beyond debugging: a robust-access context (WGL_ARB_create_context_robustness) and a context
+// without error checking (WGL_ARB_create_context_no_error), asked for only where the driver lists
+// the extension.
+inline constexpr std::int32_t contextRobustAccessBit = 0x4;
+inline constexpr std::int32_t contextOpenGLNoErrorAttrib = 0x31B3;
+
+// A table list with its flags and the no-error pair: five pairs and the terminating 0.
+inline constexpr std::int32_t extendedContextAttribListCapacity = contextAttribListCapacity + 2;
+
+struct ContextExtras {
+  std::int32_t flags = 0;  // added to the flags of every list
+  bool noError = false;
+};
+
+// What to add to every list. A no-error context may be neither a debug nor a robust one (the
+// driver refuses that list), so debugging and robustness win over it.
+ContextExtras contextExtras(bool debug, bool robust, bool robustOffered, bool noError,
+                            bool noErrorOffered);
+
+// The extras without what only some drivers make (robustness, no error): what a rung is asked for
+// again when the driver refused it with them.
+ContextExtras withoutOptionalExtras(const ContextExtras& extras);
+
+// Whether two sets of extras ask for the same.
+bool sameExtras(const ContextExtras& a, const ContextExtras& b);
+
+// Copies `list` (a table list) into `out` with the extras' flags added and, for no error, the
+// no-error pair before the end, and returns `out`.
+const std::int32_t* withContextExtras(const std::int32_t* list, const ContextExtras& extras,
+                                      std::int32_t (&out)[extendedContextAttribListCapacity]);
+
 // Whether a context created from list `created` meets the application's minimum version index:
 // any list at or above it does; no context (anyVersionIndex) never does.
 bool meetsMinimumVersion(std::int32_t created, std::int32_t minimum);

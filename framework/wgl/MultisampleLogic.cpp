@@ -42,6 +42,46 @@ MSAAAttribList msaaAttribList(std::int32_t samples) {
 }
 // clang-format on
 
+namespace {
+
+// Copies the pairs of `list` up to its end, then the sized pairs and the end.
+template <std::size_t N, std::size_t M>
+std::array<std::int32_t, M> withSizes(const std::array<std::int32_t, N>& list, bool replace,
+                                      const FramebufferSizes& sizes) {
+  std::array<std::int32_t, M> out = {};
+  std::size_t i = 0;
+  for (; list[i] != 0; i += 2) {
+    out[i] = list[i];
+    out[i + 1] = list[i + 1];
+    if (replace && list[i] == depthBitsAttrib) {
+      out[i + 1] = sizes.depthBits;
+    } else if (replace && list[i] == stencilBitsAttrib) {
+      out[i + 1] = sizes.stencilBits;
+    }
+  }
+  if (!replace) {
+    out[i++] = depthBitsAttrib;
+    out[i++] = sizes.depthBits;
+    out[i++] = stencilBitsAttrib;
+    out[i++] = sizes.stencilBits;
+  }
+  if (sizes.srgb) {
+    out[i++] = framebufferSRGBCapableAttrib;
+    out[i++] = 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+SizedCSAAAttribList csaaAttribList(const CSAAMode& mode, const FramebufferSizes& sizes) {
+  return withSizes<10, 16>(csaaAttribList(mode), false, sizes);
+}
+
+SizedMSAAAttribList msaaAttribList(std::int32_t samples, const FramebufferSizes& sizes) {
+  return withSizes<20, 22>(msaaAttribList(samples), true, sizes);
+}
+
 MultisampleSearch bestCSAASearch() { return coverageRows({3, 2, 1, 0}); }
 
 MultisampleSearch bestMSAASearch() {

@@ -36,6 +36,8 @@ inline constexpr std::int32_t sampleBuffersAttrib = 0x2041;
 inline constexpr std::int32_t samplesAttrib = 0x2042;
 inline constexpr std::int32_t coverageSamplesAttrib = 0x2042;
 inline constexpr std::int32_t colorSamplesAttrib = 0x20B9;
+// The same value in WGL_ARB_framebuffer_sRGB and WGL_EXT_framebuffer_sRGB.
+inline constexpr std::int32_t framebufferSRGBCapableAttrib = 0x20A9;
 
 // Capacity of the description, terminating NUL included.
 inline constexpr std::size_t multisampleDescriptionSize = 32;
@@ -49,6 +51,25 @@ CSAAAttribList csaaAttribList(const CSAAMode& mode);
 // A double-buffered, fully accelerated window format with 24 colour, 8 alpha, 24 depth and 8
 // stencil bits and the given sample count.
 MSAAAttribList msaaAttribList(std::int32_t samples);
+
+// Depth and stencil sizes (minimums, as the driver matches them) and whether the format must be
+// sRGB-capable: what an application asked for beyond the specified formats.
+struct FramebufferSizes {
+  std::int32_t depthBits = 0;
+  std::int32_t stencilBits = 0;
+  bool srgb = false;
+};
+
+using SizedCSAAAttribList = std::array<std::int32_t, 16>;
+using SizedMSAAAttribList = std::array<std::int32_t, 22>;
+
+// The coverage list with the depth and stencil sizes and, for an sRGB request, the sRGB-capable
+// pair added before the end.
+SizedCSAAAttribList csaaAttribList(const CSAAMode& mode, const FramebufferSizes& sizes);
+
+// The multisample list with the depth and stencil sizes in place of 24 and 8 and, for an sRGB
+// request, the sRGB-capable pair added before the end.
+SizedMSAAAttribList msaaAttribList(std::int32_t samples, const FramebufferSizes& sizes);
 
 // One attempt: a row of csaaModes, or a plain multisample count.
 struct MultisampleAttempt {
@@ -87,16 +108,24 @@ bool textContains(const char* text, const char* name);
 // Runs a search. choose(attribList, &format, &count) asks the driver for one format and returns
 // whether the call returned TRUE; an attempt succeeds when it did and count is at least 1. On
 // success the format and the description are written; otherwise format is left alone and the
-// description emptied by the search's rule. Returns whether a format was found.
+// description emptied by the search's rule. Returns whether a format was found. With `sizes`, every
+// attempt asks for them (the sized lists); without, the lists are the plain ones above.
 template <typename Choose>
 bool runMultisampleSearch(const MultisampleSearch& search, Choose&& choose, std::int32_t* format,
-                          char* description, std::size_t size) {
+                          char* description, std::size_t size,
+                          const FramebufferSizes* sizes = nullptr) {
   bool lastCallReturnedTrue = false;
   for (std::int32_t i = 0; i < search.attemptCount; ++i) {
     const MultisampleAttempt& attempt = search.attempts[i];
     std::int32_t found = 0;
     std::uint32_t count = 0;
-    if (attempt.coverage) {
+    if (sizes != nullptr && attempt.coverage) {
+      const SizedCSAAAttribList list = csaaAttribList(csaaModes[attempt.value], *sizes);
+      lastCallReturnedTrue = choose(list.data(), &found, &count);
+    } else if (sizes != nullptr) {
+      const SizedMSAAAttribList list = msaaAttribList(attempt.value, *sizes);
+      lastCallReturnedTrue = choose(list.data(), &found, &count);
+    } else if (attempt.coverage) {
       const CSAAAttribList list = csaaAttribList(csaaModes[attempt.value]);
       lastCallReturnedTrue = choose(list.data(), &found, &count);
     } else {

@@ -10,6 +10,8 @@ namespace velmora {
 using PFNWGLCREATECONTEXTATTRIBSARBPROC = HGLRC(WINAPI*)(HDC, HGLRC, const int*);
 using PFNWGLCHOOSEPIXELFORMATARBPROC = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*,
                                                      UINT*);
+using PFNWGLGETPIXELFORMATATTRIBIVARBPROC = BOOL(WINAPI*)(HDC, int format, int layer, UINT count,
+                                                          const int* names, int* values);
 using PFNWGLGETEXTENSIONSSTRINGARBPROC = const char*(WINAPI*)(HDC deviceContext);
 using PFNWGLSWAPINTERVALEXTPROC = BOOL(WINAPI*)(int interval);
 

@@ -3,6 +3,7 @@
 #include "platform/PlatformCalls.h"
 #include "wgl/DummyGLWindow.h"
 #include "wgl/MultisampleLogic.h"
+#include "wgl/PixelFormatSelection.h"
 #include "wgl/ProcAddress.h"
 
 namespace {
@@ -121,6 +122,35 @@ void chooseBestMultisampleFormat(int* format) {
 void chooseMultisampleFormat(int samples, int* format) {
   selectOnHiddenWindow(format, [format, samples](bool coverage) {
     coverage ? chooseCSAAFormat(format, samples) : chooseMSAAFormat(format, samples);
+  });
+}
+
+}  // namespace velmora
+
+namespace velmora {
+
+void chooseRequestedPixelFormat(std::int32_t multisampleRequest, const FramebufferRequest& request,
+                                int* format) {
+  selectOnHiddenWindow(format, [&](bool coverage) {
+    // Without the extension every attempt would only report the missing entry point.
+    if (!extensionListed("WGL_ARB_pixel_format")) {
+      return;
+    }
+    const bool srgbOffered =
+        extensionListed("WGL_ARB_framebuffer_sRGB") || extensionListed("WGL_EXT_framebuffer_sRGB");
+    const bool multisample = multisampleRequest != 0;
+    MultisampleSearch search;
+    if (multisampleRequest == -1) {
+      search = coverage ? bestCSAASearch() : bestMSAASearch();
+    } else if (multisample) {
+      search = coverage ? csaaSearch(multisampleRequest) : msaaSearch(multisampleRequest);
+    }
+    const FramebufferFallback fallback =
+        framebufferFallback(resolvedSizes(request, multisample), srgbOffered);
+    const FramebufferSearchResult found =
+        runFramebufferSearch(fallback, multisample ? &search : nullptr, chooseOneFormat,
+                             multisampleDescription, sizeof multisampleDescription);
+    *format = found.format;
   });
 }
 

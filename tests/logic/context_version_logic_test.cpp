@@ -111,6 +111,59 @@ TEST(ContextVersionLogic, DebugFlagJoinsTheFlagsOfEveryList) {
   }
 }
 
+TEST(ContextVersionLogic, ExtrasAreAskedForOnlyWhereOfferedAndNoErrorYieldsToTheOthers) {
+  struct Case {
+    bool debug, robust, robustOffered, noError, noErrorOffered;
+    std::int32_t flags;
+    bool noErrorAsked;
+    std::int32_t fallbackFlags;
+  };
+  const Case cases[] = {
+      {false, false, false, false, false, 0, false, 0},
+      {true, false, false, false, false, 0x1, false, 0x1},
+      {false, true, true, false, false, 0x4, false, 0},
+      {false, true, false, false, false, 0, false, 0},
+      {true, true, true, false, false, 0x5, false, 0x1},
+      {false, false, false, true, true, 0, true, 0},
+      {false, false, false, true, false, 0, false, 0},
+      // A no-error context can be neither a debug nor a robust one.
+      {true, false, false, true, true, 0x1, false, 0x1},
+      {false, true, true, true, true, 0x4, false, 0},
+      // Robustness not offered: no error is still possible.
+      {false, true, false, true, true, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.debug << c.robust << c.robustOffered << c.noError << c.noErrorOffered);
+    const ContextExtras extras =
+        contextExtras(c.debug, c.robust, c.robustOffered, c.noError, c.noErrorOffered);
+    EXPECT_EQ(c.flags, extras.flags);
+    EXPECT_EQ(c.noErrorAsked, extras.noError);
+    const ContextExtras fallback = withoutOptionalExtras(extras);
+    EXPECT_EQ(c.fallbackFlags, fallback.flags);
+    EXPECT_FALSE(fallback.noError);
+    EXPECT_EQ(c.flags == c.fallbackFlags && !c.noErrorAsked, sameExtras(extras, fallback));
+  }
+}
+
+TEST(ContextVersionLogic, ExtrasJoinTheFlagsAndAddTheNoErrorPair) {
+  for (int index = 0; index < contextVersionCount; ++index) {
+    SCOPED_TRACE(index);
+    Pairs robust = pairsOf(contextAttribTable[index]);
+    robust[2].second = 0x2 | 0x4 | 0x1;
+    std::int32_t list[extendedContextAttribListCapacity];
+    std::fill(std::begin(list), std::end(list), -1);
+    EXPECT_EQ(robust, pairsOf(withContextExtras(contextAttribTable[index], {0x5, false}, list)));
+
+    Pairs noError = pairsOf(contextAttribTable[index]);
+    noError.emplace_back(0x31B3, 1);
+    std::fill(std::begin(list), std::end(list), -1);
+    EXPECT_EQ(noError, pairsOf(withContextExtras(contextAttribTable[index], {0, true}, list)));
+    // The longest list ends within the capacity.
+    EXPECT_EQ(0, list[2 * noError.size()]);
+  }
+}
+
 TEST(ContextVersionLogic, MinimumVersionIsMetAtOrAboveIt) {
   struct Case {
     std::int32_t created, minimum;

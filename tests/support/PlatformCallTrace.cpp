@@ -26,7 +26,7 @@ const char* const kCallsThatCannotFail[] = {
     "DefWindowProcA", "DispatchMessageA", "TranslateMessage",  "PostQuitMessage",   "ShowCursor",
     "GetWindowLongA", "SetWindowLongA",   "GetWindowLongPtrA", "SetWindowLongPtrA", "ShowWindow",
     "glViewport",     "glClearColor",     "glClear",           "GdiplusShutdown",   "_wassert",
-    "IsIconic",       "GetTickCount",     "GlobalFree",        "GlobalUnlock",
+    "IsIconic",       "GetTickCount",     "GlobalFree",        "GlobalUnlock",      "glEnable",
 };
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
@@ -147,6 +147,7 @@ using CreateContextAttribsFunction = PFNWGLCREATECONTEXTATTRIBSARBPROC;
 using ChoosePixelFormatFunction = PFNWGLCHOOSEPIXELFORMATARBPROC;
 using SwapIntervalFunction = PFNWGLSWAPINTERVALEXTPROC;
 using ExtensionsStringFunction = PFNWGLGETEXTENSIONSSTRINGARBPROC;
+using PixelFormatAttribsFunction = PFNWGLGETPIXELFORMATATTRIBIVARBPROC;
 
 // The name GetProcAddress was asked for; an ordinal (a pointer value below 0x10000) by number.
 std::string lookedUpName(LPCSTR name) {
@@ -175,6 +176,9 @@ PROC wrapLookedUp(const std::string& name, PROC address) {
   }
   if (name == "wglGetExtensionsStringARB") {
     return wrapEntryPoint<Call::wglGetExtensionsStringARB, ExtensionsStringFunction>(address);
+  }
+  if (name == "wglGetPixelFormatAttribivARB") {
+    return wrapEntryPoint<Call::wglGetPixelFormatAttribivARB, PixelFormatAttribsFunction>(address);
   }
   return address;
 }

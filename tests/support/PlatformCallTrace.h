@@ -26,7 +26,8 @@ namespace velmora {
 #define VELMORA_TRACED_ENTRY_POINTS(X) \
   X(wglCreateContextAttribsARB)        \
   X(wglChoosePixelFormatARB)           \
-  X(wglSwapIntervalEXT) X(wglGetExtensionsStringARB) X(XInputGetState) X(XInputSetState)
+  X(wglSwapIntervalEXT)                \
+  X(wglGetExtensionsStringARB) X(XInputGetState) X(XInputSetState) X(wglGetPixelFormatAttribivARB)
 
 // Every row of the table, then the entry points.
 // clang-format off
