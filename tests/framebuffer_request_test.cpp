@@ -168,6 +168,18 @@ struct DebugMessage {
   std::string text;
 };
 
+constexpr GLenum kSourceApplication = 0x824A;
+constexpr GLenum kTypeMarker = 0x8268;
+constexpr GLenum kSeverityNotification = 0x826B;
+
+// Raises a marker message from the application in the current context (glDebugMessageInsert).
+void insertMarker(GLuint id, const char* text) {
+  using DebugMessageInsert = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const char*);
+  auto insert = reinterpret_cast<DebugMessageInsert>(getProcAddress("glDebugMessageInsert"));
+  ASSERT_NE(nullptr, insert);
+  insert(kSourceApplication, kTypeMarker, id, kSeverityNotification, -1, text);
+}
+
 class DebugApplication : public TestApplication {
  public:
   void onGLDebugMessage(unsigned source, unsigned type, unsigned id, unsigned severity,
@@ -392,10 +404,6 @@ TEST_F(FramebufferRequest, NoErrorAndRobustContextsWhereOffered) {
 }
 
 TEST_F(FramebufferRequest, DebugMessagesArriveInTheHookBeforeOnInitEnds) {
-  using DebugMessageInsert = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const char*);
-  constexpr GLenum kSourceApplication = 0x824A;
-  constexpr GLenum kTypeMarker = 0x8268;
-  constexpr GLenum kSeverityNotification = 0x826B;
   for (const bool debug : {true, false}) {
     SCOPED_TRACE(debug);
     DebugApplication app;
@@ -403,10 +411,7 @@ TEST_F(FramebufferRequest, DebugMessagesArriveInTheHookBeforeOnInitEnds) {
     app.closeAfterUpdates = 0;
     std::size_t receivedInsideTheCall = 0;
     app.atInit = [&](TestApplication&) {
-      auto insert = reinterpret_cast<DebugMessageInsert>(getProcAddress("glDebugMessageInsert"));
-      ASSERT_NE(nullptr, insert);
-      insert(kSourceApplication, kTypeMarker, 4711, kSeverityNotification, -1,
-             "marker from onInit");
+      insertMarker(4711, "marker from onInit");
       receivedInsideTheCall = app.received.size();
     };
     EXPECT_EQ(0, app.run());
@@ -435,17 +440,12 @@ TEST_F(FramebufferRequest, ADriverWithoutTheDebugCallbackStartsAsUsual) {
 }
 
 TEST_F(FramebufferRequest, AnExceptionFromTheDebugHookEndsTheRunWithItsBox) {
-  using DebugMessageInsert = void(APIENTRY*)(GLenum, GLenum, GLuint, GLenum, GLsizei, const char*);
   ScopedMessageBoxRecorder shown;
   DebugApplication app;
   app.debugContext = true;
   app.throwOnMessage = true;
   app.closeAfterUpdates = 3;
-  app.atInit = [&](TestApplication&) {
-    auto insert = reinterpret_cast<DebugMessageInsert>(getProcAddress("glDebugMessageInsert"));
-    ASSERT_NE(nullptr, insert);
-    insert(0x824A, 0x8268, 1, 0x826B, -1, "throws");
-  };
+  app.atInit = [&](TestApplication&) { insertMarker(1, "throws"); };
   EXPECT_EQ(1, app.run());
   ASSERT_EQ(1u, shown.calls().size());
   EXPECT_EQ("debug hook failed.", shown.calls()[0].text);
