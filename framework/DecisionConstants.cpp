@@ -14,6 +14,7 @@
 #include "input/GamepadInputLogic.h"
 #include "wgl/ContextVersionLogic.h"
 #include "wgl/MultisampleLogic.h"
+#include "wgl/PixelFormatLogic.h"
 
 namespace velmora {
 namespace {
@@ -69,6 +70,8 @@ static_assert(contextProfileMaskAttrib == WGL_CONTEXT_PROFILE_MASK_ARB);
 static_assert(contextForwardCompatibleBit == WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB);
 static_assert(contextCoreProfileBit == WGL_CONTEXT_CORE_PROFILE_BIT_ARB);
 static_assert(contextDebugBit == WGL_CONTEXT_DEBUG_BIT_ARB);
+static_assert(contextRobustAccessBit == WGL_CONTEXT_ROBUST_ACCESS_BIT_ARB);
+static_assert(contextOpenGLNoErrorAttrib == WGL_CONTEXT_OPENGL_NO_ERROR_ARB);
 
 static_assert(drawToWindowAttrib == WGL_DRAW_TO_WINDOW_ARB);
 static_assert(accelerationAttrib == WGL_ACCELERATION_ARB);
@@ -82,6 +85,10 @@ static_assert(sampleBuffersAttrib == WGL_SAMPLE_BUFFERS_ARB);
 static_assert(samplesAttrib == WGL_SAMPLES_ARB);
 static_assert(coverageSamplesAttrib == WGL_COVERAGE_SAMPLES_NV);
 static_assert(colorSamplesAttrib == WGL_COLOR_SAMPLES_NV);
+static_assert(framebufferSRGBCapableAttrib == WGL_FRAMEBUFFER_SRGB_CAPABLE_ARB);
+static_assert(supportOpenGLAttrib == WGL_SUPPORT_OPENGL_ARB);
+static_assert(pixelTypeAttrib == WGL_PIXEL_TYPE_ARB);
+static_assert(typeRGBA == WGL_TYPE_RGBA_ARB);
 
 }  // namespace
 }  // namespace velmora
