@@ -49,6 +49,7 @@ static_assert(kKnownGamepadButtons ==
                XINPUT_GAMEPAD_LEFT_THUMB | XINPUT_GAMEPAD_RIGHT_THUMB |
                XINPUT_GAMEPAD_LEFT_SHOULDER | XINPUT_GAMEPAD_RIGHT_SHOULDER | XINPUT_GAMEPAD_A |
                XINPUT_GAMEPAD_B | XINPUT_GAMEPAD_X | XINPUT_GAMEPAD_Y));
+static_assert(GamepadInput::kPadCount == XUSER_MAX_COUNT);
 static_assert(GamepadInput::kLeftStickDeadZone == XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE);
 static_assert(GamepadInput::kRightStickDeadZone == XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE);
 static_assert(GamepadInput::kTriggerThreshold == XINPUT_GAMEPAD_TRIGGER_THRESHOLD);

@@ -11,27 +11,6 @@
 
 namespace velmora {
 
-static_assert(GamepadInput::kPadCount == XUSER_MAX_COUNT, "XInput serves four pads");
-static_assert(GamepadInput::kLeftStickDeadZone == XINPUT_GAMEPAD_LEFT_THUMB_DEADZONE, "");
-static_assert(GamepadInput::kRightStickDeadZone == XINPUT_GAMEPAD_RIGHT_THUMB_DEADZONE, "");
-static_assert(GamepadInput::kTriggerThreshold == XINPUT_GAMEPAD_TRIGGER_THRESHOLD, "");
-static_assert(static_cast<WORD>(GamepadButton::kDpadUp) == XINPUT_GAMEPAD_DPAD_UP &&
-                  static_cast<WORD>(GamepadButton::kDpadDown) == XINPUT_GAMEPAD_DPAD_DOWN &&
-                  static_cast<WORD>(GamepadButton::kDpadLeft) == XINPUT_GAMEPAD_DPAD_LEFT &&
-                  static_cast<WORD>(GamepadButton::kDpadRight) == XINPUT_GAMEPAD_DPAD_RIGHT &&
-                  static_cast<WORD>(GamepadButton::kStart) == XINPUT_GAMEPAD_START &&
-                  static_cast<WORD>(GamepadButton::kBack) == XINPUT_GAMEPAD_BACK &&
-                  static_cast<WORD>(GamepadButton::kLeftThumb) == XINPUT_GAMEPAD_LEFT_THUMB &&
-                  static_cast<WORD>(GamepadButton::kRightThumb) == XINPUT_GAMEPAD_RIGHT_THUMB &&
-                  static_cast<WORD>(GamepadButton::kLeftShoulder) == XINPUT_GAMEPAD_LEFT_SHOULDER &&
-                  static_cast<WORD>(GamepadButton::kRightShoulder) ==
-                      XINPUT_GAMEPAD_RIGHT_SHOULDER &&
-                  static_cast<WORD>(GamepadButton::kA) == XINPUT_GAMEPAD_A &&
-                  static_cast<WORD>(GamepadButton::kB) == XINPUT_GAMEPAD_B &&
-                  static_cast<WORD>(GamepadButton::kX) == XINPUT_GAMEPAD_X &&
-                  static_cast<WORD>(GamepadButton::kY) == XINPUT_GAMEPAD_Y,
-              "the button bits are XInput's");
-
 namespace {
 
 void stopMotorsAtExit() {
