@@ -49,6 +49,8 @@ constexpr char kReportOption[] = "--sweep-report=";
 constexpr char kTraceOption[] = "--sweep-trace";
 // A run takes a second or two; the limit only catches one that hangs, on a machine however loaded.
 constexpr DWORD kRunTimeLimitMs = 120000;
+// Launches of one run the system may refuse before the run counts as not started.
+constexpr int kLaunchAttempts = 3;
 // A call made more often than this in the baseline's frame loop is made every frame or step; only
 // its first loop occurrences are made to fail.
 constexpr int kPerFrameOccurrences = 4;
@@ -734,10 +736,24 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   PROCESS_INFORMATION process = {};
   std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
   mutableLine.push_back('\0');
-  if (!::CreateProcessA(exe.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+  // Wine under heavy load has been seen to refuse one launch in several hundred; as
+  // scripts/wine-run does, a launch the system refused is tried again, and said so.
+  bool started = false;
+  DWORD launchError = 0;
+  for (int attempt = 1; attempt <= kLaunchAttempts && !started; ++attempt) {
+    started = ::CreateProcessA(exe.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &startup, &process) != FALSE;
+    if (!started) {
+      launchError = ::GetLastError();
+      std::printf("  %s: launch %d refused (error %lu)%s\n", pointText(plan).c_str(), attempt,
+                  static_cast<unsigned long>(launchError),
+                  attempt < kLaunchAttempts ? ", trying again" : "");
+      std::fflush(stdout);
+    }
+  }
+  if (!started) {
     ::CloseHandle(nul);
-    run.problems.push_back("could not start a run");
+    run.problems.push_back("could not start a run (error " + std::to_string(launchError) + ")");
     return run;
   }
   ::CloseHandle(nul);
