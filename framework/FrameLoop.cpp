@@ -1,5 +1,6 @@
-// The frame loop: drain the queue, sleep while inactive or minimised, otherwise run the fixed
-// update steps with fresh input before each, render once and present.
+// The frame loop: drain the queue, sleep while inactive or minimised (or, in wait mode, until an
+// event), otherwise run the fixed update steps with fresh input before each, render once and
+// present.
 #include "FrameLoopLogic.h"
 #include "FrameTimer.h"
 #include "FrameTimerLogic.h"
@@ -12,12 +13,42 @@
 
 namespace velmora {
 
+namespace {
+
+// While the frame loop runs: onResize reports sizes, and wakeUp posts to the window.
+class FrameLoopScope {
+ public:
+  FrameLoopScope(std::atomic<HWND>& wakeTarget, bool& reportsOn, HWND window)
+      : wakeTarget_(wakeTarget), reportsOn_(reportsOn) {
+    wakeTarget_ = window;
+    reportsOn_ = true;
+  }
+  ~FrameLoopScope() {
+    wakeTarget_ = nullptr;
+    reportsOn_ = false;
+  }
+  FrameLoopScope(const FrameLoopScope&) = delete;
+  FrameLoopScope& operator=(const FrameLoopScope&) = delete;
+
+ private:
+  std::atomic<HWND>& wakeTarget_;
+  bool& reportsOn_;
+};
+
+}  // namespace
+
 int GL3Application::runFrameLoop() {
   LARGE_INTEGER loopStart = {};
   sys().QueryPerformanceCounter(&loopStart);
   frameClockStartCount = frameClockLatestCount = loopStart.QuadPart;
   latestFrameSeconds = 0.0f;
   latestElapsedSeconds = 0.0;
+  // Sizes are reported from here on, measured from the size the window was created with.
+  reportedClientWidth = clientWidth;
+  reportedClientHeight = clientHeight;
+  const FrameLoopScope loopScope(wakeTarget, resizeReportsOn, window);
+  // The first frame runs in wait mode too.
+  redrawRequested = true;
 
   if (startFullScreen && !isFullScreen) {
     toggleFullScreen();
@@ -27,6 +58,8 @@ int GL3Application::runFrameLoop() {
 
   MSG message = {};
   for (;;) {
+    messageSeen = false;
+    bool messageTaken = false;
     for (;;) {
       // Taking a message also delivers messages sent from other threads to the procedure.
       const BOOL taken =
@@ -34,6 +67,7 @@ int GL3Application::runFrameLoop() {
       if (!taken) {
         break;
       }
+      messageTaken = true;
       if (message.message == WM_QUIT) {
         return static_cast<int>(message.wParam);
       }
@@ -45,11 +79,21 @@ int GL3Application::runFrameLoop() {
     // nothing: the loop waits as while inactive, until the messages of its restore arrive.
     // Minimising sizes the client to 0 x 0 first, so only then is the window asked: a user32 call
     // in every frame would cost a few percent of the frame rate under Wine.
-    const bool mayBeMinimised = clientWidth == 0 || clientHeight == 0;
-    if (!isActive || (mayBeMinimised && sys().IsIconic(window))) {
+    FramePassState pass;
+    pass.active = isActive;
+    pass.renderWhileInactive = renderWhileInactive;
+    pass.waitForEvents = waitForEvents;
+    pass.minimised =
+        mayNeedMinimisedCheck(isActive, renderWhileInactive, clientWidth, clientHeight) &&
+        sys().IsIconic(window);
+    // A message sent from another thread runs the procedure inside PeekMessageA without being
+    // taken: messageSeen counts it.
+    pass.eventArrived = messageTaken || messageSeen || redrawRequested;
+    if (framePassFor(pass) == FramePass::kWait) {
       sys().WaitMessage();
       continue;
     }
+    redrawRequested = false;
 
     const float elapsed = frameElapsedSeconds();
     // The frame clock reads the counter value the timer has just taken.
@@ -60,7 +104,8 @@ int GL3Application::runFrameLoop() {
         secondsBetweenCounts(frameClockStartCount, reading.counter, reading.frequency);
     frameClockLatestCount = reading.counter;
 
-    const FixedSteps steps = consumeFixedSteps(elapsed, timeAccumulator);
+    const FixedSteps steps = consumeFixedSteps(
+        stepInputSeconds(stepsFollowRealTime, elapsed, latestFrameSeconds), timeAccumulator);
     for (std::int32_t step = 0; step < steps.steps; ++step) {
       MouseInput::instance().snapshot();
       KeyboardInput::instance().snapshot();

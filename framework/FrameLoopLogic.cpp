@@ -17,4 +17,27 @@ FixedSteps consumeFixedSteps(float elapsedSeconds, float accumulator) {
   return result;
 }
 
+FramePass framePassFor(const FramePassState& state) {
+  if ((!state.active && !state.renderWhileInactive) || state.minimised) {
+    return FramePass::kWait;
+  }
+  if (state.waitForEvents && !state.eventArrived) {
+    return FramePass::kWait;
+  }
+  return FramePass::kRun;
+}
+
+bool mayNeedMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,
+                           std::int32_t clientHeight) {
+  return (active || renderWhileInactive) && (clientWidth == 0 || clientHeight == 0);
+}
+
+float stepInputSeconds(bool followRealTime, float meanSeconds, float realSeconds) {
+  if (!followRealTime) {
+    return meanSeconds;
+  }
+  // A counter that went backwards gives no time rather than a negative accumulator.
+  return realSeconds > 0.0f ? realSeconds : 0.0f;
+}
+
 }  // namespace velmora

@@ -1,5 +1,6 @@
-// The frame loop's fixed-step arithmetic: how many update steps a pass runs for the time that has
-// elapsed, and what is carried to the next pass. Single precision throughout, rounded at each step.
+// The frame loop's decisions: whether a pass runs a frame or waits for the next message, and the
+// fixed-step arithmetic: how many update steps a pass runs for the time that has elapsed, and what
+// is carried to the next pass. Single precision throughout, rounded at each step.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,29 @@ struct FixedSteps {
 // Returns the steps to run for elapsedSeconds added to accumulator. A step is taken only while
 // strictly more than one step's time is left, so exactly one step's worth waits for the next pass.
 FixedSteps consumeFixedSteps(float elapsedSeconds, float accumulator);
+
+// What the loop knows after draining the queue.
+struct FramePassState {
+  bool active = false;               // the main window is the active window
+  bool minimised = false;            // the window is minimised (asked only when it could show)
+  bool renderWhileInactive = false;  // the application's option
+  bool waitForEvents = false;        // the application's option
+  bool eventArrived = false;  // a message arrived, or a redraw was asked for, since last pass
+};
+
+enum class FramePass { kRun, kWait };
+
+// Returns whether the pass runs a frame: never for a minimised window nor for an inactive one
+// (unless it renders while inactive); in wait mode only when an event arrived.
+FramePass framePassFor(const FramePassState& state);
+
+// Whether the loop must ask the platform if the window is minimised: only a window that could show
+// a frame and whose client is empty in one direction (minimising sizes it to 0 x 0 first).
+bool mayNeedMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,
+                           std::int32_t clientHeight);
+
+// Returns the seconds the fixed steps consume this frame: the frame timer's mean, or with
+// `followRealTime` the real interval since the previous frame (0 for a negative one).
+float stepInputSeconds(bool followRealTime, float meanSeconds, float realSeconds);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 // primary screen; the display mode is never changed.
 #include "FullScreenLogic.h"
 #include "GL3Application.h"
+#include "ScopedFlag.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
 
@@ -14,6 +15,15 @@ constexpr UINT kReframeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED | SWP_
 }  // namespace
 
 void GL3Application::toggleFullScreen() {
+  {
+    // The sizes on the way are not reported: onResize sees the final one, after the switch.
+    const ScopedFlag hold(resizeReportsHeld);
+    switchFullScreen();
+  }
+  reportClientSize(false);
+}
+
+void GL3Application::switchFullScreen() {
   // The procedure runs inside SetWindowLongA and SetWindowPos; the WM_SIZE sent by each
   // SetWindowPos has the last word on the client size, so it is set before the call.
   isFullScreen = !isFullScreen;
@@ -21,6 +31,8 @@ void GL3Application::toggleFullScreen() {
     savedExStyle = sys().GetWindowLongA(window, GWL_EXSTYLE);
     savedStyle = sys().GetWindowLongA(window, GWL_STYLE);
     sys().GetWindowRect(window, &savedWindowRect);
+    savedClientWidth = clientWidth;
+    savedClientHeight = clientHeight;
     callRunningWindowProc(sys().SetWindowLongA, window, GWL_EXSTYLE,
                           static_cast<LONG>(kFullScreenExStyle));
     callRunningWindowProc(sys().SetWindowLongA, window, GWL_STYLE,
@@ -45,6 +57,27 @@ void GL3Application::toggleFullScreen() {
       clientWidth = client.right - client.left;
       clientHeight = client.bottom - client.top;
     }
+    restoreSavedClientSize();
+  }
+}
+
+void GL3Application::restoreSavedClientSize() {
+  // The framed rectangle can come back with another client size (a frame whose metrics the
+  // platform computes differently once restyled, a window manager's adjustment): the client
+  // size it had before full screen wins, through the outer size its style needs for it.
+  const bool knownSize = savedClientWidth > 0 && savedClientHeight > 0;
+  if (!knownSize || (clientWidth == savedClientWidth && clientHeight == savedClientHeight)) {
+    return;
+  }
+  RECT outer = {0, 0, savedClientWidth, savedClientHeight};
+  sys().AdjustWindowRectEx(&outer, static_cast<DWORD>(savedStyle), FALSE,
+                           static_cast<DWORD>(savedExStyle));
+  callRunningWindowProc(sys().SetWindowPos, window, nullptr, 0, 0, outer.right - outer.left,
+                        outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client = {};
+  if (sys().GetClientRect(window, &client)) {
+    clientWidth = client.right - client.left;
+    clientHeight = client.bottom - client.top;
   }
 }
 

@@ -57,6 +57,8 @@ LRESULT GL3Application::onWindowMessage(HWND window, UINT message, WPARAM wParam
 
 void GL3Application::onGLDebugMessage(unsigned, unsigned, unsigned, unsigned, const char*) {}
 
+void GL3Application::onResize(int, int) {}
+
 float GL3Application::frameSeconds() const { return latestFrameSeconds; }
 
 double GL3Application::elapsedSeconds() const { return latestElapsedSeconds; }
@@ -72,6 +74,15 @@ void GL3Application::requestClose(int code) {
   exitCode = code;
   if (window != nullptr) {
     sys().PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+}
+
+void GL3Application::requestRedraw() { redrawRequested = true; }
+
+void GL3Application::wakeUp() {
+  const HWND target = wakeTarget;
+  if (target != nullptr) {
+    sys().PostMessageA(target, WM_NULL, 0, 0);
   }
 }
 

@@ -13,12 +13,14 @@
 //
 // One window, one OpenGL 3.0 to 4.2 forward-compatible context (core profile from 3.2 on), one
 // thread: the hooks, the frame loop and the window procedure all run on the thread that calls
-// run(). Input is read through velmora::keyboard and velmora::mouse (input/KeyboardInput.h,
-// input/MouseInput.h), captured afresh before every onUpdate.
+// run() (only wakeUp may be called from another). Input is read through velmora::keyboard and
+// velmora::mouse (input/KeyboardInput.h, input/MouseInput.h), captured afresh before every
+// onUpdate.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "GLVersion.h"
@@ -59,10 +61,10 @@ class GL3Application {
   // the frame loop shows the window: load resources, set the swap interval, read the GL version.
   // argc and argv are the process's parsed command line.
   virtual void onInit(int argc, char** argv);
-  // Once per frame while the window is active, after the frame's update steps and before the
-  // buffers are swapped. No interpolation factor: draw the state the last onUpdate left. The
-  // default sets the viewport to the client area and clears colour, depth and stencil to
-  // (0.3, 0.5, 0.9, 0.0).
+  // Once per frame while the window is active (or always, with renderWhileInactive), after the
+  // frame's update steps and before the buffers are swapped. No interpolation factor: draw the
+  // state the last onUpdate left. The default sets the viewport to the client area and clears
+  // colour, depth and stencil to (0.3, 0.5, 0.9, 0.0).
   virtual void onRender();
   // Once after the frame loop has ended, while the context still exists and is current: release GL
   // objects here. Also called when start-up or a hook failed (onInit may then not have run), and a
@@ -70,7 +72,7 @@ class GL3Application {
   virtual void onShutdown();
   // Zero or more times per frame (at most four), always with stepSeconds = fixedTimeStep (1/60 s),
   // each time right after the mouse and the keyboard snapshots: query keys and buttons here. Not
-  // called while the window is inactive.
+  // called while the window is inactive (unless renderWhileInactive) or minimised.
   virtual void onUpdate(float stepSeconds);
   // Every message of the main window that the framework does not answer itself; its result is the
   // window procedure's. WM_CHAR, WM_SIZE and WM_ACTIVATE arrive here after the framework has seen
@@ -86,6 +88,14 @@ class GL3Application {
   // loop's next message pass). The default does nothing.
   virtual void onGLDebugMessage(unsigned source, unsigned type, unsigned id, unsigned severity,
                                 const char* message);
+  // After the client size changed while the frame loop runs, with the new size (clientWidth and
+  // clientHeight already hold it): the user or another program sized the window, it was maximised
+  // or restored, full screen was entered or left (once per switch, with the final size), or a DPI
+  // change moved it to its suggested rectangle (then also when the size stayed). Never for a
+  // minimised window nor with 0 x 0. Called from the window procedure, inside whatever platform
+  // call dispatched the message: set the viewport or re-create size-dependent targets here. The
+  // default does nothing.
+  virtual void onResize(int width, int height);
 
   // The whole life of the program; call it once. Creates the window and the context, calls
   // onInit, runs the frame loop until the window is destroyed, calls onShutdown, releases the
@@ -132,6 +142,19 @@ class GL3Application {
   // Valid once context creation has set the format (from onInit on); call it with the context
   // current, which the driver's attribute query needs. Before the format is set: index 0.
   PixelFormatReport createdPixelFormat() const;
+  // The DPI of the main window's monitor divided by 96 (1.5 at 144 DPI, 2 at 192): the factor to
+  // size text and UI by. It follows WM_DPICHANGED. A process that is not DPI-aware (no
+  // per-monitor awareness in its manifest: see the README) always reads 1, since the system
+  // scales its window instead. 1 before the window exists.
+  float contentScale() const;
+  // In wait mode, runs one more frame even when no message arrives; without it a no-op. Call it
+  // from a hook (onUpdate, onRender, onResize, onWindowMessage) when the picture must change;
+  // from another thread call wakeUp instead. Harmless before and after run().
+  void requestRedraw();
+  // Ends a wait of the frame loop from any thread by posting an empty message (WM_NULL) to the
+  // main window; the loop then runs a frame. Does nothing before the frame loop starts or after it
+  // ended.
+  void wakeUp();
 
   // The framework's own steps of run(), public for tests and tools. Applications call only
   // toggleFullScreen.
@@ -151,9 +174,10 @@ class GL3Application {
 
   // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
   // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext, depthBits,
-  // stencilBits, srgbFramebuffer, robustContext, noErrorContext. Read at any
-  // time: window, deviceContext, renderContext, clientWidth, clientHeight, isFullScreen, isActive,
-  // createdGLVersion. The rest is the framework's own bookkeeping.
+  // stencilBits, srgbFramebuffer, robustContext, noErrorContext, resizable, minimumClientWidth,
+  // minimumClientHeight. Set at any time: waitForEvents, renderWhileInactive, stepsFollowRealTime.
+  // Read at any time: window, deviceContext, renderContext, clientWidth, clientHeight,
+  // isFullScreen, isActive, createdGLVersion. The rest is the framework's own bookkeeping.
 
   // Caption of the main window, read when the window is created; not owned. Default "".
   const char* windowTitle = "";
@@ -231,8 +255,42 @@ class GL3Application {
   // lists the extension and neither debugContext nor a granted robustContext is asked for (a
   // no-error context can be neither); refused rungs are asked for again without. Default false.
   bool noErrorContext = false;
+  // True: the main window has a sizing frame and a maximise box from its creation on, so the user
+  // (and any program) can resize and maximise it; onResize reports each new size. Full screen and
+  // back keeps the style and restores the exact client size. Default false: the fixed frame.
+  bool resizable = false;
+  // The smallest client size, in pixels, the user can size the window to (WM_GETMINMAXINFO), read
+  // whenever the system asks. 0 or less: no limit (default 0).
+  std::int32_t minimumClientWidth = 0;
+  std::int32_t minimumClientHeight = 0;
+  // True: while active, the frame loop sleeps until a message arrives for the thread (input, a
+  // resize, wakeUp's empty message) or requestRedraw was called, then runs one frame: a tool that
+  // is idle uses no processor time. The frame timer's rules stay: after a wait the real interval
+  // enters the 50-frame mean unless it is 1 s or more away from it (then the frame gets the
+  // previous mean), so the first frames after a wait take up to four fixed steps (1/15 s) each and
+  // no more, and the mean stays stretched for up to 50 frames; frameSeconds() gives the real
+  // interval, wait included. Animate by frameSeconds() or elapsedSeconds() in this mode, or set
+  // stepsFollowRealTime. Default false: frames run back to back while active.
+  bool waitForEvents = false;
+  // True: the loop keeps updating and rendering while another window is active (a viewer on a
+  // second screen), with input snapshots as usual; a minimised window still sleeps. Default false.
+  bool renderWhileInactive = false;
+  // True: the fixed steps consume the real interval of each frame (frameSeconds()) instead of the
+  // frame timer's 50-frame mean, so that update steps stay on the 1/60 s grid of real time; still
+  // at most four steps a frame. Default false: the mean.
+  bool stepsFollowRealTime = false;
 
  private:
+  // Reports the client size to onResize when it changed since the last report (or always, with
+  // `force`), once the frame loop runs and no full-screen switch holds the reports.
+  void reportClientSize(bool force);
+  // Runs WM_GETMINMAXINFO's and WM_DPICHANGED's share of the message handler.
+  void applyMinimumClientSize(LPARAM minMaxInfo);
+  void applyDpiChange(WPARAM wParam, LPARAM suggested);
+  // toggleFullScreen's switch itself, and the client size put back on leaving full screen.
+  void switchFullScreen();
+  void restoreSavedClientSize();
+
   // The frame clock: counter readings at the start of the frame loop and at the latest frame.
   std::int64_t frameClockStartCount = 0;
   std::int64_t frameClockLatestCount = 0;
@@ -240,6 +298,23 @@ class GL3Application {
   double latestElapsedSeconds = 0.0;
   // The pixel format context creation set on the main window; 0 before.
   std::int32_t chosenPixelFormat = 0;
+  // The size onResize saw last, and whether reports go out (from the frame loop's start to its
+  // end, outside full-screen switches).
+  std::int32_t reportedClientWidth = 0;
+  std::int32_t reportedClientHeight = 0;
+  bool resizeReportsOn = false;
+  bool resizeReportsHeld = false;
+  // Set by every message the window procedure sees; the loop clears it before it drains the queue.
+  bool messageSeen = false;
+  std::atomic<bool> redrawRequested{false};
+  // The window wakeUp posts to: set while the frame loop runs, so another thread never posts to a
+  // window that is not there yet or was destroyed.
+  std::atomic<HWND> wakeTarget{nullptr};
+  float currentContentScale = 1.0f;
+  // The client size when full screen was entered (0 x 0 for a minimised window: then the saved
+  // rectangle alone is restored).
+  std::int32_t savedClientWidth = 0;
+  std::int32_t savedClientHeight = 0;
 };
 
 }  // namespace velmora

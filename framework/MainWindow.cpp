@@ -1,17 +1,38 @@
-// The main window: class registration, hidden creation at half the screen, and the routing of its
-// messages to the application object.
+// The main window: class registration, hidden creation at half the screen, the routing of its
+// messages to the application object, size reports, size limits and DPI changes.
 #include <cstdint>
 #include <exception>
 
 #include "GL3Application.h"
 #include "MainWindowLogic.h"
+#include "ScopedFlag.h"
 #include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
+#include "wgl/ProcAddress.h"
 
 namespace velmora {
+
+namespace {
+
+constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED, declared only for Windows 8.1 on
+
+// The DPI of the window's monitor, or 0 when the system cannot tell. GetDpiForWindow exists from
+// Windows 10 1607 on: looked up, so that the program still starts on older systems.
+UINT dpiOfWindow(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  const HMODULE user32 = sys().GetModuleHandleA("user32.dll");
+  if (user32 == nullptr) {
+    return 0;
+  }
+  const auto getDpiForWindow =
+      procAddressAs<GetDpiForWindowFunction>(sys().GetProcAddress(user32, "GetDpiForWindow"));
+  return getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
+}
+
+}  // namespace
 
 bool GL3Application::createMainWindow() {
   if (sys().RegisterClassExA(&windowClass) == 0) {
@@ -20,10 +41,11 @@ bool GL3Application::createMainWindow() {
   // The procedure runs inside this call and stores the object with the window on WM_NCCREATE.
   // The procedure may have stored the window already; the call's own result, null when creation
   // was refused, is stored before a held exception leaves.
-  callRunningWindowProc([this] {
-    window = sys().CreateWindowExA(kMainWindowExStyle, windowClass.lpszClassName, windowTitle,
-                                   kMainWindowStyle, 0, 0, 0, 0, nullptr, nullptr,
-                                   windowClass.hInstance, this);
+  const DWORD style = mainWindowStyle(resizable);
+  callRunningWindowProc([this, style] {
+    window =
+        sys().CreateWindowExA(kMainWindowExStyle, windowClass.lpszClassName, windowTitle, style, 0,
+                              0, 0, 0, nullptr, nullptr, windowClass.hInstance, this);
   });
   if (window == nullptr) {
     sys().UnregisterClassA(windowClass.lpszClassName, moduleHandle);
@@ -38,14 +60,71 @@ bool GL3Application::createMainWindow() {
   RECT rect = {};
   sys().SetRect(&rect, client.left, client.top, client.left + client.width,
                 client.top + client.height);
-  sys().AdjustWindowRectEx(&rect, kMainWindowStyle, FALSE, kMainWindowExStyle);
+  sys().AdjustWindowRectEx(&rect, style, FALSE, kMainWindowExStyle);
   callRunningWindowProc(sys().MoveWindow, window, rect.left, rect.top, rect.right - rect.left,
                         rect.bottom - rect.top, TRUE);
 
   sys().GetClientRect(window, &rect);
   clientWidth = rect.right - rect.left;
   clientHeight = rect.bottom - rect.top;
+  currentContentScale = contentScaleForDpi(dpiOfWindow(window));
   return true;
+}
+
+float GL3Application::contentScale() const { return currentContentScale; }
+
+void GL3Application::reportClientSize(bool force) {
+  if (!resizeReportsOn || resizeReportsHeld) {
+    return;
+  }
+  const ClientSize reported{reportedClientWidth, reportedClientHeight};
+  const ClientSize now{clientWidth, clientHeight};
+  // A forced report (a DPI change) still never carries a minimised window's 0 x 0.
+  if (!isReportedResize(0, reported, now) && !(force && isReportedResize(0, {}, now))) {
+    return;
+  }
+  reportedClientWidth = clientWidth;
+  reportedClientHeight = clientHeight;
+  onResize(clientWidth, clientHeight);
+}
+
+void GL3Application::applyMinimumClientSize(LPARAM minMaxInfo) {
+  auto* limits = reinterpret_cast<MINMAXINFO*>(minMaxInfo);
+  if (limits == nullptr || !hasMinimumClientSize(minimumClientWidth, minimumClientHeight)) {
+    return;
+  }
+  // The frame of the window's current style: full screen has none.
+  RECT frame = {};
+  sys().AdjustWindowRectEx(&frame, static_cast<DWORD>(sys().GetWindowLongA(window, GWL_STYLE)),
+                           FALSE, static_cast<DWORD>(sys().GetWindowLongA(window, GWL_EXSTYLE)));
+  const TrackSize track =
+      minimumTrackSize({limits->ptMinTrackSize.x, limits->ptMinTrackSize.y}, minimumClientWidth,
+                       minimumClientHeight, {frame.right - frame.left, frame.bottom - frame.top});
+  limits->ptMinTrackSize.x = track.width;
+  limits->ptMinTrackSize.y = track.height;
+}
+
+void GL3Application::applyDpiChange(WPARAM wParam, LPARAM suggested) {
+  const RECT* rect = reinterpret_cast<const RECT*>(suggested);
+  if (rect == nullptr) {
+    return;
+  }
+  currentContentScale = contentScaleForDpi(dpiFromDpiChangedMessage(wParam));
+  // Full screen keeps covering the screen; leaving it restores the saved framed rectangle.
+  if (isFullScreen) {
+    reportClientSize(true);
+    return;
+  }
+  const WindowRectangle rectangle{rect->left, rect->top, rect->right, rect->bottom};
+  const WindowBounds bounds = boundsFromSuggestedRectangle(&rectangle);
+  if (bounds.apply) {
+    // The procedure runs inside SetWindowPos; its WM_SIZE updates the client size, and the one
+    // report follows.
+    const ScopedFlag hold(resizeReportsHeld);
+    callRunningWindowProc(sys().SetWindowPos, window, nullptr, bounds.left, bounds.top,
+                          bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  reportClientSize(true);
 }
 
 LRESULT CALLBACK GL3Application::staticWindowProc(HWND window, UINT message, WPARAM wParam,
@@ -77,6 +156,7 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
   MouseInput& mouseInput = MouseInput::instance();
   mouseInput.handleMessage(message, wParam, lParam);
   KeyboardInput& keyboardInput = KeyboardInput::instance();
+  messageSeen = true;
 
   switch (message) {
     case WM_CHAR:
@@ -84,6 +164,7 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       break;
 
     case WM_DESTROY:
+      wakeTarget = nullptr;
       sys().PostQuitMessage(exitCode);
       return 0;
 
@@ -91,8 +172,20 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       const ClientSize size = clientSizeFromSizeMessage(static_cast<std::uint64_t>(lParam));
       clientWidth = size.width;
       clientHeight = size.height;
+      if (isReportedResize(static_cast<std::uint64_t>(wParam),
+                           {reportedClientWidth, reportedClientHeight}, size)) {
+        reportClientSize(false);
+      }
       break;
     }
+
+    case WM_GETMINMAXINFO:
+      applyMinimumClientSize(lParam);
+      break;
+
+    case kDpiChangedMessage:
+      applyDpiChange(wParam, lParam);
+      break;
 
     case WM_ACTIVATE:
       switch (activationFor(wParam)) {

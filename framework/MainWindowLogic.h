@@ -1,5 +1,6 @@
-// Decisions of the main window that need no platform: where its client area goes, and how the
-// message handler reads the activation, size and system-command parameters.
+// Decisions of the main window that need no platform: its style, where its client area goes, how
+// the message handler reads the activation, size, system-command and DPI parameters, when a size is
+// reported to the application, and the size limits and rectangles it hands the platform.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,12 @@ namespace velmora {
 constexpr std::uint32_t kMainWindowExStyle = 0x00000300;  // WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE
 constexpr std::uint32_t kMainWindowStyle =
     0x06CA0000;  // WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+
+// What a resizable window adds: the sizing frame and the maximise box.
+constexpr std::uint32_t kResizableFrameStyle = 0x00050000;  // WS_THICKFRAME | WS_MAXIMIZEBOX
+
+// Returns the main window's style: the fixed frame, or with `resizable` the sizing one too.
+std::uint32_t mainWindowStyle(bool resizable);
 
 struct ClientPlacement {
   std::int32_t left = 0;
@@ -35,6 +42,51 @@ struct ClientSize {
 
 // Returns the client size a WM_SIZE carries: the two unsigned 16-bit halves of lParam's low word.
 ClientSize clientSizeFromSizeMessage(std::uint64_t lParam);
+
+// Returns whether a WM_SIZE of kind `sizeKind` (its wParam) that leaves the client at `now` is
+// reported to the application, which saw `reported` last: only a change, never for a minimised
+// window (SIZE_MINIMIZED) and never 0 x 0.
+bool isReportedResize(std::uint64_t sizeKind, ClientSize reported, ClientSize now);
+
+struct TrackSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Returns the smallest outer size for WM_GETMINMAXINFO: the system's `systemMinimum`, raised in
+// each direction where the application's minimum client size plus the frame (`frame`: outer minus
+// client) is larger. A minimum of 0 or less means none; the sum saturates instead of overflowing.
+TrackSize minimumTrackSize(TrackSize systemMinimum, std::int32_t minimumClientWidth,
+                           std::int32_t minimumClientHeight, TrackSize frame);
+
+// Whether the application asks for a minimum client size at all.
+bool hasMinimumClientSize(std::int32_t minimumClientWidth, std::int32_t minimumClientHeight);
+
+// The scale of content for a DPI: dpi / 96, and 1 for 0 (a DPI the platform could not tell).
+float contentScaleForDpi(std::uint32_t dpi);
+
+// Returns the DPI a WM_DPICHANGED carries: the low word of wParam (the horizontal one; the two are
+// equal on Windows).
+std::uint32_t dpiFromDpiChangedMessage(std::uint64_t wParam);
+
+struct WindowRectangle {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+struct WindowBounds {
+  bool apply = false;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Returns the outer bounds to apply for WM_DPICHANGED's suggested rectangle: none when the
+// rectangle is missing or empty, else its position and size (computed without overflow).
+WindowBounds boundsFromSuggestedRectangle(const WindowRectangle* suggested);
 
 // Returns whether a WM_SYSCOMMAND is answered without forwarding: the window menu's keystroke and
 // the screen saver. The whole wParam is compared, its four low bits included.

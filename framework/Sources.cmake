@@ -47,6 +47,7 @@ set(VELMORA_PLATFORM_SOURCES
     GLProcAddress.cpp
     GLProcAddress.h
     MainWindow.cpp
+    ScopedFlag.h
     input/GamepadInput.cpp
     input/GamepadInput.h
     input/InputReferences.cpp

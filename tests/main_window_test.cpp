@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
+#include "support/MessageSender.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -86,52 +86,6 @@ TEST(MainWindow, PlacementFollowsOtherScreenSizes) {
     EXPECT_EQ(c.width, app.clientWidth);
     EXPECT_EQ(c.height, app.clientHeight);
   }
-}
-
-std::string hexText(ULONG_PTR value) {
-  char text[24] = {};
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
-// Runs the message sender that is built beside this program as a process of its own and answers
-// the messages it sends meanwhile; returns its exit code, or -1 when it did not start or end.
-int runMessageSender(const std::string& arguments) {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string program(path, length);
-  program = program.substr(0, program.find_last_of("\\/") + 1) + "message_sender.exe";
-  std::string commandLine = "\"" + program + "\" " + arguments;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &process)) {
-    return -1;
-  }
-  ::CloseHandle(process.hThread);
-  // A generous limit: the machine may be loaded, and the sender gives up after a minute itself.
-  const ULONGLONG deadline = ::GetTickCount64() + 180000;
-  int result = -1;
-  for (;;) {
-    const DWORD woken =
-        ::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1000, QS_SENDMESSAGE);
-    if (woken == WAIT_OBJECT_0) {
-      DWORD code = 0;
-      ::GetExitCodeProcess(process.hProcess, &code);
-      result = static_cast<int>(code);
-      break;
-    }
-    // Peeking delivers the messages sent from the other process to the window's procedure.
-    MSG message = {};
-    ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    if (::GetTickCount64() > deadline) {
-      ::TerminateProcess(process.hProcess, 1);
-      break;
-    }
-  }
-  ::CloseHandle(process.hProcess);
-  return result;
 }
 
 // Any program on the desktop can send WM_NCCREATE to the live window, with any creation

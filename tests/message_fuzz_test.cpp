@@ -1,6 +1,7 @@
 // Message fuzzing of the real main window while the frame loop runs: a million messages from fixed
 // seeds, sent and posted from the render hook, with extreme parameter values, among them
-// WM_NCCREATE, WM_SETTEXT and WM_GETMINMAXINFO with real and null records; and meanwhile messages
+// WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO and WM_DPICHANGED with real and null records; and
+// meanwhile messages
 // of the same kinds sent by a second process. Whatever arrives, the window stays bound to its
 // object, keeps the client size of the last WM_SIZE, the active flag follows the activation rule,
 // no record is written past, the loop does not end before the window is destroyed, no handle is
@@ -43,7 +44,8 @@ constexpr int kPeerMessages = 5000;
 constexpr double kPeerLimitSeconds = 120;
 
 // Messages whose lParam is a record, sent only (the system refuses to post them).
-constexpr UINT kPointerKinds[] = {WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO};
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
+constexpr UINT kPointerKinds[] = {WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO, kDpiChanged};
 constexpr std::uintptr_t kForgedCreateParams[] = {0, 0x12345678, 0xFFFFFFFF, 8};
 
 // The peer program built beside this one.
@@ -302,6 +304,7 @@ class Fuzzer {
       union {
         CREATESTRUCTA creation;
         MINMAXINFO limits;
+        RECT rect;
         char text[320];
       };
       std::uint8_t after[32];
@@ -327,6 +330,29 @@ class Fuzzer {
           lParam = reinterpret_cast<LPARAM>(guarded.text);
         }
         break;
+      case kDpiChanged:
+        if (withRecord) {
+          // Mostly the window's own rectangle (a change of scale alone); else one that is empty,
+          // inverted or of extreme coordinates, or a real new place.
+          ::GetWindowRect(app_.window, &guarded.rect);
+          switch (random_() % 8) {
+            case 0:
+              guarded.rect = {static_cast<LONG>(value()), static_cast<LONG>(value()),
+                              static_cast<LONG>(value()), static_cast<LONG>(value())};
+              break;
+            case 1:
+              guarded.rect.right = guarded.rect.left;
+              break;
+            case 2:
+              guarded.rect = {100, 100, 100 + static_cast<LONG>(random_() % 1500),
+                              100 + static_cast<LONG>(random_() % 900)};
+              break;
+            default:
+              break;
+          }
+          lParam = reinterpret_cast<LPARAM>(&guarded.rect);
+        }
+        break;
       default:
         if (withRecord) {
           guarded.limits.ptMaxSize = {static_cast<LONG>(value()), static_cast<LONG>(value())};
@@ -338,7 +364,10 @@ class Fuzzer {
         break;
     }
     const MINMAXINFO limitsSent = guarded.limits;
-    ::SendMessageA(app_.window, message, 0, lParam);
+    const RECT rectSent = guarded.rect;
+    const std::uint32_t dpiSent = value();
+    const float scaleBefore = app_.contentScale();
+    ::SendMessageA(app_.window, message, message == kDpiChanged ? dpiSent : 0, lParam);
 
     const auto l = static_cast<std::uint32_t>(lParam);
     const auto bound = reinterpret_cast<LONG_PTR>(static_cast<GL3Application*>(&app_));
@@ -355,6 +384,16 @@ class Fuzzer {
     if (message == WM_GETMINMAXINFO && withRecord) {
       expect(std::memcmp(&limitsSent, &guarded.limits, sizeof limitsSent) == 0,
              "the size limits record was changed", message, 0, l);
+    }
+    if (message == kDpiChanged) {
+      const std::uint32_t dpi = dpiSent & 0xFFFF;
+      const float scale = !withRecord ? scaleBefore : dpi == 0 ? 1.0f : dpi / 96.0f;
+      expect(app_.contentScale() == scale, "the content scale does not follow WM_DPICHANGED",
+             message, dpiSent, l);
+      if (withRecord) {
+        expect(std::memcmp(&rectSent, &guarded.rect, sizeof rectSent) == 0,
+               "the suggested rectangle was changed", message, dpiSent, l);
+      }
     }
     if (message == WM_SETTEXT) {
       char title[512] = {};

@@ -1,4 +1,4 @@
-// The fixed-step arithmetic of the frame loop, driven without a window.
+// The frame loop's pass decision and fixed-step arithmetic, driven without a window.
 #include <gtest/gtest.h>
 
 #include "FrameLoopLogic.h"
@@ -66,6 +66,60 @@ TEST(FrameLoopLogic, CarryStaysWithinOneStepOverManyPasses) {
     }
     accumulator = result.remaining;
   }
+}
+
+TEST(FrameLoopLogic, FramePassRunsOnlyForAWindowThatShowsAndInWaitModeOnlyOnAnEvent) {
+  const struct {
+    bool active, minimised, renderWhileInactive, waitForEvents, eventArrived;
+    FramePass expected;
+  } cases[] = {
+      // The default: run while active and not minimised, events or not.
+      {true, false, false, false, false, FramePass::kRun},
+      {true, false, false, false, true, FramePass::kRun},
+      {false, false, false, false, true, FramePass::kWait},
+      {true, true, false, false, true, FramePass::kWait},
+      // Wait mode: only with an event.
+      {true, false, false, true, false, FramePass::kWait},
+      {true, false, false, true, true, FramePass::kRun},
+      {false, false, false, true, true, FramePass::kWait},
+      {true, true, false, true, true, FramePass::kWait},
+      // Rendering while inactive: the inactive window runs, a minimised one never.
+      {false, false, true, false, false, FramePass::kRun},
+      {false, true, true, false, true, FramePass::kWait},
+      {false, false, true, true, false, FramePass::kWait},
+      {false, false, true, true, true, FramePass::kRun},
+  };
+  for (const auto& c : cases) {
+    FramePassState state;
+    state.active = c.active;
+    state.minimised = c.minimised;
+    state.renderWhileInactive = c.renderWhileInactive;
+    state.waitForEvents = c.waitForEvents;
+    state.eventArrived = c.eventArrived;
+    EXPECT_EQ(c.expected, framePassFor(state))
+        << "active " << c.active << ", minimised " << c.minimised << ", while inactive "
+        << c.renderWhileInactive << ", wait " << c.waitForEvents << ", event " << c.eventArrived;
+  }
+}
+
+TEST(FrameLoopLogic, MinimisedCheckOnlyForAWindowThatCouldShowWithAnEmptyClient) {
+  EXPECT_TRUE(mayNeedMinimisedCheck(true, false, 0, 0));
+  EXPECT_TRUE(mayNeedMinimisedCheck(true, false, 0, 540));
+  EXPECT_TRUE(mayNeedMinimisedCheck(true, false, 960, 0));
+  EXPECT_FALSE(mayNeedMinimisedCheck(true, false, 960, 540));
+  // An inactive window is not asked, as before; one that renders while inactive is.
+  EXPECT_FALSE(mayNeedMinimisedCheck(false, false, 0, 0));
+  EXPECT_TRUE(mayNeedMinimisedCheck(false, true, 0, 0));
+  EXPECT_FALSE(mayNeedMinimisedCheck(false, true, 960, 540));
+}
+
+TEST(FrameLoopLogic, StepInputIsTheMeanOrTheRealInterval) {
+  EXPECT_EQ(0.016f, stepInputSeconds(false, 0.016f, 0.5f));
+  EXPECT_EQ(0.5f, stepInputSeconds(true, 0.016f, 0.5f));
+  EXPECT_EQ(0.0f, stepInputSeconds(true, 0.016f, 0.0f));
+  // A counter that went backwards gives no time; the mean is passed on as it is.
+  EXPECT_EQ(0.0f, stepInputSeconds(true, 0.016f, -0.25f));
+  EXPECT_EQ(-0.25f, stepInputSeconds(false, -0.25f, 0.016f));
 }
 
 }  // namespace

@@ -84,5 +84,119 @@ TEST(MainWindowLogic, StylesOfTheFramedWindow) {
   EXPECT_EQ(0x06CA0000u, kMainWindowStyle);
 }
 
+TEST(MainWindowLogic, ResizableAddsTheSizingFrameAndTheMaximiseBox) {
+  EXPECT_EQ(kMainWindowStyle, mainWindowStyle(false));
+  EXPECT_EQ(0x06CA0000u | 0x00040000u | 0x00010000u, mainWindowStyle(true));
+}
+
+TEST(MainWindowLogic, ResizeReportedOnlyForAChangedVisibleSize) {
+  constexpr std::uint64_t kRestored = 0, kMinimized = 1, kMaximized = 2;
+  const struct {
+    std::uint64_t kind;
+    ClientSize reported, now;
+    bool expected;
+  } cases[] = {
+      {kRestored, {960, 540}, {800, 600}, true},
+      {kRestored, {960, 540}, {960, 540}, false},
+      {kMaximized, {960, 540}, {1920, 1050}, true},
+      {kRestored, {960, 540}, {960, 541}, true},
+      {kRestored, {960, 540}, {961, 540}, true},
+      // A minimised window: neither its 0 x 0 nor any other size it may carry.
+      {kMinimized, {960, 540}, {0, 0}, false},
+      {kMinimized, {960, 540}, {100, 100}, false},
+      // 0 x 0 is never reported; an empty client in one direction is.
+      {kRestored, {960, 540}, {0, 0}, false},
+      {kRestored, {960, 540}, {0, 300}, true},
+      {kRestored, {960, 540}, {300, 0}, true},
+      // Restored to the size reported last: nothing changed for the application.
+      {kRestored, {960, 540}, {960, 540}, false},
+      {0xFFFFFFFFull, {1, 1}, {65535, 65535}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, isReportedResize(c.kind, c.reported, c.now))
+        << "kind " << c.kind << ", " << c.reported.width << " x " << c.reported.height << " to "
+        << c.now.width << " x " << c.now.height;
+  }
+}
+
+TEST(MainWindowLogic, MinimumTrackSizeRaisesTheSystemsOnlyWhereAsked) {
+  constexpr std::int32_t kMax = 0x7FFFFFFF;
+  const TrackSize system{136, 39};
+  const TrackSize frame{16, 39};
+  const struct {
+    std::int32_t minimumWidth, minimumHeight;
+    TrackSize expected;
+  } cases[] = {
+      {0, 0, {136, 39}},
+      {320, 240, {336, 279}},
+      {320, 0, {336, 39}},
+      {0, 240, {136, 279}},
+      // Smaller than the system's own minimum: the system's stays.
+      {50, 0, {136, 39}},
+      // Negative means none.
+      {-1, -1, {136, 39}},
+      {-320, 240, {136, 279}},
+      {-kMax - 1, -kMax - 1, {136, 39}},
+      // The sum saturates instead of wrapping to a negative size.
+      {kMax, kMax, {kMax, kMax}},
+      {kMax - 10, 1, {kMax, 40}},
+  };
+  for (const auto& c : cases) {
+    const TrackSize track = minimumTrackSize(system, c.minimumWidth, c.minimumHeight, frame);
+    EXPECT_EQ(c.expected.width, track.width) << c.minimumWidth << " x " << c.minimumHeight;
+    EXPECT_EQ(c.expected.height, track.height) << c.minimumWidth << " x " << c.minimumHeight;
+  }
+  // A frame reported negative adds nothing.
+  EXPECT_EQ(320, minimumTrackSize({0, 0}, 320, 240, {-8, -8}).width);
+  EXPECT_TRUE(hasMinimumClientSize(1, 0));
+  EXPECT_TRUE(hasMinimumClientSize(0, 1));
+  EXPECT_FALSE(hasMinimumClientSize(0, 0));
+  EXPECT_FALSE(hasMinimumClientSize(-5, -1));
+}
+
+TEST(MainWindowLogic, ContentScaleIsDpiOver96) {
+  EXPECT_EQ(1.0f, contentScaleForDpi(96));
+  EXPECT_EQ(1.25f, contentScaleForDpi(120));
+  EXPECT_EQ(1.5f, contentScaleForDpi(144));
+  EXPECT_EQ(2.0f, contentScaleForDpi(192));
+  EXPECT_EQ(0.5f, contentScaleForDpi(48));
+  // A DPI the platform could not tell.
+  EXPECT_EQ(1.0f, contentScaleForDpi(0));
+}
+
+TEST(MainWindowLogic, DpiOfADpiChangedIsItsLowWord) {
+  EXPECT_EQ(144u, dpiFromDpiChangedMessage(0x00900090u));
+  EXPECT_EQ(192u, dpiFromDpiChangedMessage(0x00C000C0u));
+  EXPECT_EQ(0xFFFFu, dpiFromDpiChangedMessage(0xFFFFFFFFFFFFFFFFull));
+  EXPECT_EQ(0u, dpiFromDpiChangedMessage(0x00900000u));
+}
+
+TEST(MainWindowLogic, SuggestedRectangleBecomesOuterBounds) {
+  EXPECT_FALSE(boundsFromSuggestedRectangle(nullptr).apply);
+  const struct {
+    WindowRectangle rectangle;
+    bool apply;
+    std::int32_t left, top, width, height;
+  } cases[] = {
+      {{100, 50, 1540, 910}, true, 100, 50, 1440, 860},
+      {{-1920, -10, -960, 530}, true, -1920, -10, 960, 540},
+      // Empty or inverted: nothing to apply.
+      {{100, 100, 100, 500}, false, 0, 0, 0, 0},
+      {{100, 100, 500, 100}, false, 0, 0, 0, 0},
+      {{500, 100, 100, 500}, false, 0, 0, 0, 0},
+      // A width past 32 bits.
+      {{-0x7FFFFFFF - 1, 0, 0x7FFFFFFF, 10}, false, 0, 0, 0, 0},
+      {{0, 0, 0x7FFFFFFF, 1}, true, 0, 0, 0x7FFFFFFF, 1},
+  };
+  for (const auto& c : cases) {
+    const WindowBounds bounds = boundsFromSuggestedRectangle(&c.rectangle);
+    EXPECT_EQ(c.apply, bounds.apply) << c.rectangle.left << ", " << c.rectangle.right;
+    EXPECT_EQ(c.left, bounds.left);
+    EXPECT_EQ(c.top, bounds.top);
+    EXPECT_EQ(c.width, bounds.width);
+    EXPECT_EQ(c.height, bounds.height);
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -9,8 +9,11 @@
 //                                                    values, and WM_SETTEXT, WM_GETMINMAXINFO and
 //                                                    WM_NCCREATE with records; the last one
 //                                                    activates the window again
-// Numbers are C literals (0x... for hex). Exit code 0 once the receiver answered, 1 when it did
-// not answer within a minute, 2 for arguments it cannot read.
+//   message_sender WINDOW place X Y WIDTH HEIGHT     SetWindowPos to that outer rectangle, as a
+//                                                    tool that arranges windows does
+// Numbers are C literals (0x... for hex; the four of place are signed). Exit code 0 once the
+// receiver answered (for place: SetWindowPos succeeded), 1 when it did not answer within a minute,
+// 2 for arguments it cannot read.
 #include <windows.h>
 
 #include <cstdint>
@@ -127,6 +130,19 @@ int main(int argc, char** argv) {
     sent = ::SendMessageTimeoutA(target, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
                                  static_cast<LPARAM>(lParam), SMTO_NORMAL, kAnswerLimitMilliseconds,
                                  &answer);
+  } else if (std::strcmp(argv[2], "place") == 0 && argc == 7) {
+    long long bounds[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      char* end = nullptr;
+      bounds[i] = std::strtoll(argv[3 + i], &end, 0);
+      if (end == argv[3 + i] || *end != '\0') {
+        return 2;
+      }
+    }
+    // The receiver's thread runs the sizing messages; the call returns once it has.
+    sent = ::SetWindowPos(target, nullptr, static_cast<int>(bounds[0]), static_cast<int>(bounds[1]),
+                          static_cast<int>(bounds[2]), static_cast<int>(bounds[3]),
+                          SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (std::strcmp(argv[2], "fuzz") == 0 && argc == 5) {
     unsigned long long seed = 0;
     unsigned long long count = 0;

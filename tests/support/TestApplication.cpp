@@ -87,6 +87,13 @@ void TestApplication::onUpdate(float stepSeconds) {
   throwIfAsked(Hook::kUpdate);
 }
 
+void TestApplication::onResize(int width, int height) {
+  resizes.push_back({width, height, clientWidth, clientHeight});
+  if (atResize) {
+    atResize(*this);
+  }
+}
+
 LRESULT TestApplication::onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG seen = {};
   seen.hwnd = window;

@@ -42,6 +42,12 @@ class TestApplication : public GL3Application {
   std::vector<MSG> messages;
   // The argument of every onUpdate.
   std::vector<float> updateSteps;
+  // Every size onResize received, and what clientWidth and clientHeight held at that call.
+  struct Resize {
+    int width, height;
+    std::int32_t clientWidth, clientHeight;
+  };
+  std::vector<Resize> resizes;
   // The arguments onInit received.
   int initArgc = -1;
   char** initArgv = nullptr;
@@ -59,7 +65,7 @@ class TestApplication : public GL3Application {
   UINT throwMessage = 0;
 
   // Extra work run inside a hook after it has recorded (and before it closes or throws).
-  std::function<void(TestApplication&)> atInit, atUpdate, atRender, atShutdown;
+  std::function<void(TestApplication&)> atInit, atUpdate, atRender, atShutdown, atResize;
   // Runs in onWindowMessage after recording; a value it returns answers the message instead of
   // DefWindowProcA (useful for commands whose default would open a modal loop).
   std::function<std::optional<LRESULT>(TestApplication&, UINT message, WPARAM wParam,
@@ -84,6 +90,7 @@ class TestApplication : public GL3Application {
   void onShutdown() override;
   void onUpdate(float stepSeconds) override;
   LRESULT onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void onResize(int width, int height) override;
 
  private:
   void throwIfAsked(Hook hook, UINT message = 0);
