@@ -104,8 +104,9 @@ int GL3Application::runFrameLoop() {
         secondsBetweenCounts(frameClockStartCount, reading.counter, reading.frequency);
     frameClockLatestCount = reading.counter;
 
-    const FixedSteps steps = consumeFixedSteps(
-        stepInputSeconds(stepsFollowRealTime, elapsed, latestFrameSeconds), timeAccumulator);
+    const float stepInput = stepInputSeconds(stepsFollowRealTime, elapsed, latestFrameSeconds);
+    const FixedSteps steps = waitForEvents ? consumeFixedStepsAtLeastOne(stepInput, timeAccumulator)
+                                           : consumeFixedSteps(stepInput, timeAccumulator);
     for (std::int32_t step = 0; step < steps.steps; ++step) {
       MouseInput::instance().snapshot();
       KeyboardInput::instance().snapshot();

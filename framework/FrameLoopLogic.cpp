@@ -17,6 +17,15 @@ FixedSteps consumeFixedSteps(float elapsedSeconds, float accumulator) {
   return result;
 }
 
+FixedSteps consumeFixedStepsAtLeastOne(float elapsedSeconds, float accumulator) {
+  FixedSteps result = consumeFixedSteps(elapsedSeconds, accumulator);
+  if (result.steps == 0) {
+    result.steps = 1;
+    result.remaining = 0.0f;
+  }
+  return result;
+}
+
 FramePass framePassFor(const FramePassState& state) {
   if ((!state.active && !state.renderWhileInactive) || state.minimised) {
     return FramePass::kWait;

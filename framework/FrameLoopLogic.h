@@ -21,6 +21,12 @@ struct FixedSteps {
 // strictly more than one step's time is left, so exactly one step's worth waits for the next pass.
 FixedSteps consumeFixedSteps(float elapsedSeconds, float accumulator);
 
+// Returns the steps of a frame in wait mode: consumeFixedSteps, but never none. Such a frame runs
+// for an event, often after a long wait that the frame timer's mean does not see, and its input
+// must reach an onUpdate in this frame: without a step a key pressed and released while the loop
+// waits would never be seen. The step taken early consumes what the accumulator held.
+FixedSteps consumeFixedStepsAtLeastOne(float elapsedSeconds, float accumulator);
+
 // What the loop knows after draining the queue.
 struct FramePassState {
   bool active = false;               // the main window is the active window

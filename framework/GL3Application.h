@@ -265,12 +265,13 @@ class GL3Application {
   std::int32_t minimumClientHeight = 0;
   // True: while active, the frame loop sleeps until a message arrives for the thread (input, a
   // resize, wakeUp's empty message) or requestRedraw was called, then runs one frame: a tool that
-  // is idle uses no processor time. The frame timer's rules stay: after a wait the real interval
-  // enters the 50-frame mean unless it is 1 s or more away from it (then the frame gets the
-  // previous mean), so the first frames after a wait take up to four fixed steps (1/15 s) each and
-  // no more, and the mean stays stretched for up to 50 frames; frameSeconds() gives the real
-  // interval, wait included. Animate by frameSeconds() or elapsedSeconds() in this mode, or set
-  // stepsFollowRealTime. Default false: frames run back to back while active.
+  // is idle uses no processor time. Every such frame runs at least one onUpdate, so that the input
+  // that woke it is seen in that frame. The frame timer's rules stay: after a wait the real
+  // interval enters the 50-frame mean unless it is 1 s or more away from it (then the frame gets
+  // the previous mean), so a frame after a wait takes one to four fixed steps (at most 1/15 s),
+  // never the whole wait, and the mean stays stretched for up to 50 frames; frameSeconds() gives
+  // the real interval, wait included. Animate by frameSeconds() or elapsedSeconds() in this mode,
+  // or set stepsFollowRealTime. Default false: frames run back to back while active.
   bool waitForEvents = false;
   // True: the loop keeps updating and rendering while another window is active (a viewer on a
   // second screen), with input snapshots as usual; a minimised window still sleeps. Default false.

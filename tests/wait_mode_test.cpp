@@ -21,7 +21,8 @@ namespace {
 
 using Hook = TestApplication::Hook;
 
-// One letter per event: R onRender, W WaitMessage, N the empty message reached the window.
+// One letter per event: U onUpdate, R onRender, W WaitMessage, N the empty message reached the
+// window.
 std::string sequence;
 std::function<void()> atWait;
 
@@ -74,13 +75,14 @@ TEST_F(WaitMode, AnIdleWindowWaitsAndWakeUpFromAnotherThreadRunsAFrame) {
     }
   };
   app.atRender = [](TestApplication&) { sequence += 'R'; };
+  app.atUpdate = [](TestApplication&) { sequence += 'U'; };
   EXPECT_EQ(0, app.run());
   ASSERT_FALSE(app.overran()) << sequence;
   EXPECT_TRUE(boxes.calls().empty());
-  // Once the start's messages are handled, never two frames without a wait between them; an empty
-  // message woke the loop into a frame.
-  EXPECT_TRUE(std::regex_match(sequence, std::regex("R+(W+N?R)*W+N?W*"))) << sequence;
-  EXPECT_NE(std::string::npos, sequence.find("WNR")) << sequence;
+  // Once the start's messages are handled, never two frames without a wait between them; every
+  // frame runs at least one step, and an empty message woke the loop into one.
+  EXPECT_TRUE(std::regex_match(sequence, std::regex("(U+R)+(W+N?U+R)*W+N?W*"))) << sequence;
+  EXPECT_NE(std::string::npos, sequence.find("WNUR")) << sequence;
 }
 
 TEST_F(WaitMode, RequestRedrawRunsTheNextFrameWithoutWaiting) {

@@ -1,6 +1,7 @@
 // A first OpenGL 3.3 core program on the framework: one vertex buffer, one shader program and a
-// triangle that turns by itself and with the mouse. Alt+Enter switches full screen, Space stops
-// and restarts the turning, Escape ends the program.
+// triangle that turns by itself and with the mouse, in a window the user can resize and maximise.
+// Alt+Enter switches full screen, Space stops and restarts the turning, Escape ends the program.
+// The title shows the size onResize saw last, the content scale and the frame time.
 //
 // Built on the loader target velmora::gl, whose header comes first: it declares every OpenGL
 // function and replaces <GL/gl.h>.
@@ -96,6 +97,19 @@ class Triangle : public velmora::GL3Application {
     glBufferData(GL_ARRAY_BUFFER, sizeof kCorners, kCorners, GL_STATIC_DRAW);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glEnableVertexAttribArray(0);
+    onResize(clientWidth, clientHeight);  // the size the window was created with
+  }
+
+  // Every new client size (never the 0 x 0 of a minimised window): the shape's correction for a
+  // window that is not square, and the title, follow it. The framework's render hook sets the
+  // viewport from clientWidth and clientHeight itself.
+  void onResize(int width, int height) override {
+    const float aspect = static_cast<float>(height) / static_cast<float>(width);
+    scaleX = aspect < 1.0f ? aspect : 1.0f;
+    scaleY = aspect < 1.0f ? 1.0f : 1.0f / aspect;
+    titleWidth = width;
+    titleHeight = height;
+    nextTitleSeconds = 0.0;
   }
 
   void onUpdate(float stepSeconds) override {
@@ -119,19 +133,19 @@ class Triangle : public velmora::GL3Application {
   void onRender() override {
     GL3Application::onRender();  // viewport and the framework's blue
     if (clientWidth <= 0 || clientHeight <= 0) {
-      return;  // minimised
+      return;  // sized to nothing
     }
-    const float aspect = static_cast<float>(clientHeight) / static_cast<float>(clientWidth);
     glUseProgram(program);
     glUniform1f(angleLocation, angle);
-    glUniform2f(scaleLocation, aspect < 1.0f ? aspect : 1.0f, aspect < 1.0f ? 1.0f : 1.0f / aspect);
+    glUniform2f(scaleLocation, scaleX, scaleY);
     glBindVertexArray(vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    // The frame time in the title, once a second.
+    // The size, the scale and the frame time in the title, once a second and after a resize.
     if (elapsedSeconds() >= nextTitleSeconds) {
-      char title[64];
-      std::snprintf(title, sizeof title, "Triangle - %.1f ms a frame", frameSeconds() * 1000.0f);
+      char title[96];
+      std::snprintf(title, sizeof title, "Triangle - %d x %d at %.0f%% - %.1f ms a frame",
+                    titleWidth, titleHeight, contentScale() * 100.0f, frameSeconds() * 1000.0f);
       setWindowTitle(title);
       nextTitleSeconds = elapsedSeconds() + 1.0;
     }
@@ -155,6 +169,10 @@ class Triangle : public velmora::GL3Application {
   GLint angleLocation = -1;
   GLint scaleLocation = -1;
   float angle = 0.0f;
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  int titleWidth = 0;  // the size onResize saw last
+  int titleHeight = 0;
   bool turning = true;
   double nextTitleSeconds = 1.0;
 };
@@ -162,6 +180,9 @@ class Triangle : public velmora::GL3Application {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Triangle triangle;
   triangle.windowTitle = "Triangle";
+  triangle.resizable = true;
+  triangle.minimumClientWidth = 160;  // room for the triangle and the title
+  triangle.minimumClientHeight = 120;
   triangle.minimumGLVersion = velmora::glVersion(3, 3);  // the shaders are GLSL 3.30
   return triangle.run();
 }

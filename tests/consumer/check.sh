@@ -54,6 +54,13 @@ run() {
     [ "$code" -eq 0 ] || fail "$name: $program.exe exited with $code"
   done
 
+  # velmora::dpi_awareness embeds its manifest; a program that does not link it has none of it.
+  grep -q 'PerMonitorV2, PerMonitor' "$work/$name/gl_window.exe" ||
+    fail "$name: gl_window.exe links velmora::dpi_awareness but carries no per-monitor manifest"
+  ! grep -q 'PerMonitorV2' "$work/$name/first_window.exe" ||
+    fail "$name: first_window.exe is DPI-aware without asking"
+  echo "$name: velmora::dpi_awareness gave gl_window.exe its per-monitor DPI manifest"
+
   local header
   for header in "${public_headers[@]}"; do
     probe "$work/$name" "$header" || { cat "$work/$name/probe.log" >&2; fail "$name: <$header> does not compile on its own"; }

@@ -64,10 +64,11 @@ e2e_fail_ended() {
   e2e_fail "the demo ended with exit code $status $1"
 }
 
-# The process ids of the demos running in this test's Wine prefix. The prefix belongs to this run,
-# whose end-to-end tests run one at a time, so any such demo is this test's or a previous one's.
+# The process ids of the program under test (the demo, or the program the test names) running in
+# this test's Wine prefix. The prefix belongs to this run, whose end-to-end tests run one at a time,
+# so any such program is this test's or a previous one's.
 e2e_demo_pids() {
-  velmora_wine_pids Demo.exe
+  velmora_wine_pids "$(basename "$E2E_PROGRAM")"
 }
 
 e2e_release_input() {
@@ -266,6 +267,45 @@ e2e_escape_and_expect_exit_zero() {
   e2e_wait_exit
   [ "$E2E_STATUS" -eq 0 ] ||
     e2e_fail "the demo exited with code $E2E_STATUS after Escape, expected 0"
+}
+
+# Checks, a few frames on, that the client area of $1 x $2 at screen ($3, $4) shows the clear colour
+# in its four corners.
+e2e_expect_cleared_client() {
+  local w=$1 h=$2 x=$3 y=$4 shot corner cx cy
+  e2e_wait_frames 3
+  shot=$(e2e_screenshot "$w-$h")
+  for corner in "$x $y" "$((x + w - 1)) $y" "$x $((y + h - 1))" "$((x + w - 1)) $((y + h - 1))"; do
+    read -r cx cy <<<"$corner"
+    e2e_expect_pixel "$shot" "$cx" "$cy" "$E2E_CLEAR_COLOUR"
+  done
+}
+
+# Moves the rest of the test to a display and a Wine prefix of its own, so that what it changes
+# leaves the run's other tests alone: a new Xvfb, the window manager $1 on it when given (Wine then
+# manages its windows), and a copy of the run's prefix whose LogPixels (the system DPI) is $2.
+# The copy hard-links the prefix's files (Wine's DLLs take 1.3 GB) and copies its registry files,
+# which Wine rewrites. Everything started is ended when the test exits.
+e2e_own_desktop() {
+  local manager=$1 log_pixels=${2:-96} copy="$PWD/$E2E_NAME-prefix" file
+  rm -rf "$copy"
+  cp -al "$WINEPREFIX" "$copy" || e2e_fail "the Wine prefix could not be copied to $copy"
+  velmora_on_exit "rm -rf $(printf %q "$copy")"
+  for file in "$copy"/*.reg; do
+    cp --remove-destination "$WINEPREFIX/$(basename "$file")" "$file"
+  done
+  velmora_start_display
+  if [ -n "$manager" ]; then
+    "$manager" >"$PWD/$E2E_NAME-$manager.log" 2>&1 &
+    VELMORA_WM_PID=$!
+    velmora_on_exit "kill $VELMORA_WM_PID 2>/dev/null; wait $VELMORA_WM_PID 2>/dev/null"
+  fi
+  export VELMORA_WINEPREFIX=$copy
+  velmora_start_wine
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$log_pixels" /f \
+    >/dev/null 2>&1 </dev/null || e2e_fail "LogPixels could not be set in $copy"
+  # velmora_on_exit took over the exit trap: the test's own clean-up runs first.
+  velmora_on_exit e2e_cleanup
 }
 
 # The clear colour of the render hook, (0.3, 0.5, 0.9), as it shows on screen.

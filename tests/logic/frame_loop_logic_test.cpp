@@ -113,6 +113,33 @@ TEST(FrameLoopLogic, MinimisedCheckOnlyForAWindowThatCouldShowWithAnEmptyClient)
   EXPECT_FALSE(mayNeedMinimisedCheck(false, true, 960, 540));
 }
 
+TEST(FrameLoopLogic, WaitModeFramesTakeAtLeastOneStep) {
+  const struct {
+    float elapsed, accumulator;
+    int steps;
+    float remaining;
+  } cases[] = {
+      // Nothing due: one step taken early, the accumulator used up.
+      {0.001f, 0.0f, 1, 0.0f},
+      {0.0f, 0.0f, 1, 0.0f},
+      {0.005f, 0.01f, 1, 0.0f},
+      // Steps due: the rule's own answer.
+      {0.02f, 0.0f, 1, 0.02f - fixedTimeStep},
+      {0.05f, 0.0f, 2, 0.05f - fixedTimeStep - fixedTimeStep},
+      {10.0f, 0.0f, 4, 0.0f},
+  };
+  for (const auto& c : cases) {
+    const FixedSteps result = consumeFixedStepsAtLeastOne(c.elapsed, c.accumulator);
+    const FixedSteps plain = consumeFixedSteps(c.elapsed, c.accumulator);
+    EXPECT_EQ(c.steps, result.steps) << c.elapsed << " + " << c.accumulator;
+    EXPECT_NEAR(c.remaining, result.remaining, 1e-7f) << c.elapsed << " + " << c.accumulator;
+    if (plain.steps > 0) {
+      EXPECT_EQ(plain.steps, result.steps);
+      EXPECT_EQ(plain.remaining, result.remaining);
+    }
+  }
+}
+
 TEST(FrameLoopLogic, StepInputIsTheMeanOrTheRealInterval) {
   EXPECT_EQ(0.016f, stepInputSeconds(false, 0.016f, 0.5f));
   EXPECT_EQ(0.5f, stepInputSeconds(true, 0.016f, 0.5f));

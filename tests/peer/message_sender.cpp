@@ -11,9 +11,10 @@
 //                                                    activates the window again
 //   message_sender WINDOW place X Y WIDTH HEIGHT     SetWindowPos to that outer rectangle, as a
 //                                                    tool that arranges windows does
-// Numbers are C literals (0x... for hex; the four of place are signed). Exit code 0 once the
-// receiver answered (for place: SetWindowPos succeeded), 1 when it did not answer within a minute,
-// 2 for arguments it cannot read.
+// WINDOW is a handle, or class:NAME for the first top-level window of that class (for scripts,
+// which know no handles). Numbers are C literals (0x... for hex; the four of place are signed).
+// Exit code 0 once the receiver answered (for place: SetWindowPos succeeded), 1 when it did not
+// answer within a minute (or no window of the class was found), 2 for arguments it cannot read.
 #include <windows.h>
 
 #include <cstdint>
@@ -102,10 +103,20 @@ bool fuzz(HWND target, std::uint32_t seed, int count) {
 
 int main(int argc, char** argv) {
   unsigned long long window = 0;
-  if (argc < 3 || !readNumber(argv[1], window)) {
+  if (argc < 3) {
     return 2;
   }
-  const HWND target = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window));
+  HWND target = nullptr;
+  if (std::strncmp(argv[1], "class:", 6) == 0) {
+    target = ::FindWindowA(argv[1] + 6, nullptr);
+    if (target == nullptr) {
+      return 1;
+    }
+  } else if (readNumber(argv[1], window)) {
+    target = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window));
+  } else {
+    return 2;
+  }
   DWORD_PTR answer = 0;
   LRESULT sent = 0;
   if (std::strcmp(argv[2], "nccreate") == 0 && argc == 4) {
