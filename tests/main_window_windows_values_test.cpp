@@ -1,5 +1,6 @@
 // The main window's message rules, asked with the Windows headers' own values: the decision file
-// copies WA_*, SC_* and the WM_SIZE packing as numbers, and a wrong copy shows here.
+// copies WA_*, SC_*, SIZE_*, the style bits, the WM_SIZE packing and WM_DPICHANGED's wParam as
+// numbers, and a wrong copy shows here.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -36,6 +37,22 @@ TEST(MainWindowWindowsValues, SizeMessagePacking) {
   EXPECT_EQ(719, size.height);
   EXPECT_EQ(LOWORD(packed), size.width);
   EXPECT_EQ(HIWORD(packed), size.height);
+}
+
+TEST(MainWindowWindowsValues, ResizableFrameAndSizeKinds) {
+  EXPECT_EQ(static_cast<std::uint32_t>(WS_THICKFRAME | WS_MAXIMIZEBOX), kResizableFrameStyle);
+  EXPECT_EQ(static_cast<std::uint32_t>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU |
+                                       WS_MINIMIZEBOX | WS_THICKFRAME | WS_MAXIMIZEBOX),
+            mainWindowStyle(true));
+  EXPECT_FALSE(isReportedResize(word(SIZE_MINIMIZED), {960, 540}, {800, 600}));
+  EXPECT_TRUE(isReportedResize(word(SIZE_MAXIMIZED), {960, 540}, {1920, 1050}));
+  EXPECT_TRUE(isReportedResize(word(SIZE_RESTORED), {1920, 1050}, {960, 540}));
+}
+
+TEST(MainWindowWindowsValues, DpiChangeParameters) {
+  EXPECT_EQ(144u, dpiFromDpiChangedMessage(word(MAKEWPARAM(144, 144))));
+  EXPECT_EQ(1.0f, contentScaleForDpi(USER_DEFAULT_SCREEN_DPI));
+  EXPECT_EQ(0x02E0u, static_cast<unsigned>(WM_DPICHANGED));
 }
 
 }  // namespace
