@@ -24,6 +24,7 @@ static_assert(kMainWindowStyle ==
               (WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
 static_assert(kFullScreenExStyle == 0);
 static_assert(kFullScreenStyle == (WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+static_assert(kResizableFrameStyle == (WS_THICKFRAME | WS_MAXIMIZEBOX));
 static_assert(mainPixelFormatBaseFlags ==
               (PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
 static_assert(supportCompositionFlag == PFD_SUPPORT_COMPOSITION);
