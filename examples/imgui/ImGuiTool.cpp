@@ -96,7 +96,7 @@ class ImGuiTool : public velmora::GL3Application {
     }
     backendsStarted = true;
     fontData = systemFontData();
-    applyScale(contentScaleNow());
+    applyScale(contentScale());
   }
 
   LRESULT onWindowMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -105,8 +105,10 @@ class ImGuiTool : public velmora::GL3Application {
     return GL3Application::onWindowMessage(target, message, wParam, lParam);
   }
 
+  void onResize(int, int) override { framesToDraw = kFramesAfterInput; }
+
   void onRender() override {
-    if (contentScaleNow() != scale) applyScale(contentScaleNow());
+    if (contentScale() != scale) applyScale(contentScale());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplWin32_NewFrame();
     ImGui::NewFrame();
@@ -127,7 +129,10 @@ class ImGuiTool : public velmora::GL3Application {
     releases.swap(heldInput);
     for (const MSG& message : releases) feedDearImGui(message);
     if (!heldInput.empty()) framesToDraw = std::max(framesToDraw, 1);
-    if (framesToDraw > 0) --framesToDraw;
+    if (framesToDraw > 0) {
+      --framesToDraw;
+      requestRedraw();
+    }
   }
 
   void onShutdown() override {
@@ -141,8 +146,6 @@ class ImGuiTool : public velmora::GL3Application {
   }
 
  private:
-  float contentScaleNow() const { return 1.0f; }
-
   // Dear ImGui 1.86 takes keys and buttons as states at the start of a frame, so a press and its
   // release that both arrive before the next frame (a quick click, a tapped key or Alt) would leave
   // no trace. Such a release, and all key and button input after it, wait for the next frame.
@@ -351,5 +354,8 @@ class ImGuiTool : public velmora::GL3Application {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   ImGuiTool tool;
   tool.windowTitle = "Dear ImGui on velmora";
+  tool.resizable = true;
+  // Frames only when something happened: an idle tool uses no processor time.
+  tool.waitForEvents = true;
   return tool.run();
 }

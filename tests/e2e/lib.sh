@@ -21,6 +21,8 @@ E2E_WINE_RUN=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/wine-ru
 # of its message boxes (the text of each), and its standard output.
 E2E_TRACE="$PWD/$E2E_NAME-wgl.log"
 E2E_OUTPUT="$PWD/$E2E_NAME-output.log"
+# The program's arguments.
+E2E_ARGUMENTS=()
 # Limits, in seconds, for what a loaded machine may take: Wine starting the demo and showing a
 # window, a change the demo makes, and the demo ending.
 E2E_WINDOW_SECONDS=90
@@ -73,7 +75,7 @@ e2e_demo_pids() {
 
 e2e_release_input() {
   xdotool keyup Alt_L keyup Alt_R keyup Return keyup Escape keyup Control_L keyup Shift_L \
-    mouseup 1 mouseup 2 mouseup 3 >/dev/null 2>&1 || true
+    keyup F10 keyup space mouseup 1 mouseup 2 mouseup 3 >/dev/null 2>&1 || true
 }
 
 e2e_cleanup() {
@@ -116,7 +118,7 @@ e2e_start_demo() {
   e2e_wait_previous_demos
   xdotool mousemove 10 10
   env "$@" WINEDEBUG=-all,trace+wgl,$VELMORA_BOX_TRACE "$E2E_WINE_RUN" "$E2E_LOADER" "$E2E_PROGRAM" \
-    >"$E2E_OUTPUT" 2>"$E2E_TRACE" </dev/null &
+    "${E2E_ARGUMENTS[@]}" >"$E2E_OUTPUT" 2>"$E2E_TRACE" </dev/null &
   E2E_PID=$!
 }
 
