@@ -72,6 +72,10 @@ Options parseOptions(int argc, char** argv) {
       options.loopSeconds = std::atof(argv[2]);
       next = 3;
     }
+  } else if (argc > 2 && std::strcmp(argv[1], "latency") == 0) {
+    options.mode = Mode::kLatency;
+    options.presses = std::atoi(argv[2]);
+    next = 3;
   } else if (argc > 1 && std::strcmp(argv[1], "startup") == 0) {
     next = 2;
   }
@@ -120,7 +124,7 @@ void recordMemoryFigures(const Options& options) {
 }
 
 FrameProbe::FrameProbe(std::int64_t winMainStart, const Options& options)
-    : winMainStart_(winMainStart), options_(options) {}
+    : winMainStart_(winMainStart), options_(options), latency_(options) {}
 
 void FrameProbe::enter(Phase phase, std::int64_t at) {
   phase_ = phase;
@@ -192,7 +196,52 @@ void FrameProbe::recordPixelFormat() {
   }
 }
 
+void KeyLatencyRecorder::afterPresent() {
+  if (frames_ < kCalibrationFrames) {
+    ++frames_;
+    std::printf("clock %lld %.0f\n", static_cast<long long>(now()), ticksPerSecond());
+    if (frames_ == kCalibrationFrames) {
+      std::printf("ready\n");
+    }
+    std::fflush(stdout);
+  }
+}
+
+void KeyLatencyRecorder::seen(const char* kind) {
+  const std::int64_t at = now();
+  for (const char*& slot : seenKinds_) {
+    if (slot == kind) {
+      return;
+    }
+    if (slot == nullptr) {
+      slot = kind;
+      std::printf("seen %d %s %lld\n", press_, kind, static_cast<long long>(at));
+      std::fflush(stdout);
+      return;
+    }
+  }
+}
+
+void KeyLatencyRecorder::released() {
+  if (seenKinds_[0] == nullptr) {
+    return;
+  }
+  std::printf("released %d\n", press_);
+  std::fflush(stdout);
+  for (const char*& slot : seenKinds_) {
+    slot = nullptr;
+  }
+  if (press_++ >= options_.presses) {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+  }
+}
+
 void FrameProbe::afterPresent() {
+  if (options_.mode == Mode::kLatency) {
+    latency_.setWindow(window_);
+    latency_.afterPresent();
+    return;
+  }
   const std::int64_t at = now();
   ++phaseFrames_;
   const double seconds = static_cast<double>(at - phaseStart_) / ticksPerSecond();

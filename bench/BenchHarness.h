@@ -23,6 +23,7 @@ double processCpuSeconds();
 enum class Mode {
   kStartup,  // end the program right after the first presented frame
   kLoop,     // run the frame loop through the measuring phases, then end
+  kLatency,  // print the clock for calibration, then the counter at which each key press is seen
 };
 
 struct Options {
@@ -30,10 +31,11 @@ struct Options {
   double loopSeconds = 3.0;  // length of the throughput phase
   int samples = 0;           // the baseline's multisample count; 0: no multisampling
   bool hold = false;         // wait at the memory mark until a line arrives on standard input
+  int presses = 0;           // latency run: the window closes after this many key releases
 };
 
-// "startup" or "loop [seconds]", then any of "samples N" and "hold"; anything else falls back to
-// the start-up run.
+// "startup", "loop [seconds]" or "latency PRESSES", then any of "samples N" and "hold"; anything
+// else falls back to the start-up run.
 Options parseOptions(int argc, char** argv);
 
 // Records a figure; all of them are printed by printFigures(), so that printing costs no time
@@ -58,6 +60,33 @@ void recordMemoryFigures(const Options& options);
 // batch of ordinary messages (allocations per message), and then the window is closed.
 // Allocations are calls of malloc, calloc and realloc (operator new among them); the calls of
 // operator new alone are given beside them.
+// The key-to-hook latency run: the harness (bench/key_latency.py) presses the space bar through
+// XTest, stamped with the host's CLOCK_MONOTONIC_RAW, on which Wine's performance counter runs.
+// The program prints "clock COUNTER" after each of its first frames, for the harness to calibrate
+// the two clocks against each other, then for every press "seen PRESS KIND COUNTER" the first time
+// each of its hooks sees the key down (KIND: step, frame, event or raw), and "released PRESS" when
+// the key comes up. The window is closed after options.presses releases.
+class KeyLatencyRecorder {
+ public:
+  explicit KeyLatencyRecorder(const Options& options) : options_(options) {}
+  void setWindow(HWND window) { window_ = window; }
+  // After every presented frame: the calibration lines.
+  void afterPresent();
+  // The hook `kind` sees the key down now; printed once per press and kind.
+  void seen(const char* kind);
+  // The key went up: the next press begins.
+  void released();
+
+ private:
+  static constexpr int kCalibrationFrames = 200;
+  static constexpr int kKinds = 4;
+  Options options_;
+  HWND window_ = nullptr;
+  int frames_ = 0;
+  int press_ = 1;
+  const char* seenKinds_[kKinds] = {};
+};
+
 class FrameProbe {
  public:
   enum class Phase { kFirstFrame, kWarmUp, kThroughput, kMessages, kClosing };
@@ -68,6 +97,8 @@ class FrameProbe {
   void setWindow(HWND window) { window_ = window; }
   void afterPresent();
   Phase phase() const { return phase_; }
+  // The latency run's recorder (its presses and calibration lines).
+  KeyLatencyRecorder& latency() { return latency_; }
 
   // Called when a phase begins, for the call profiler; may be null.
   void (*onPhaseBegin)(Phase phase) = nullptr;
@@ -94,6 +125,7 @@ class FrameProbe {
   double phaseCpuSeconds_ = 0.0;
   std::int64_t windowStart_ = 0;
   std::uint64_t windowFirstFrame_ = 0;
+  KeyLatencyRecorder latency_;
 };
 
 }  // namespace bench

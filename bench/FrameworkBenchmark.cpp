@@ -73,6 +73,29 @@ ProbedPresentation::~ProbedPresentation() {
 
 void FrameworkBenchmark::onInit(int, char**) { wglSwapIntervalEXT(0); }
 
+void FrameworkBenchmark::onUpdate(float) {
+  if (latency != nullptr && velmora::keyboard.keyDown(VK_SPACE)) {
+    latency->seen("step");
+  }
+}
+
+void FrameworkBenchmark::onFrame(float) {
+  if (latency != nullptr && velmora::keyboard.frameKeyDown(VK_SPACE)) {
+    latency->seen("frame");
+  }
+}
+
+void FrameworkBenchmark::onKey(const velmora::KeyEvent& event) {
+  if (latency == nullptr || event.virtualKey != VK_SPACE) {
+    return;
+  }
+  if (event.down) {
+    latency->seen("event");
+  } else {
+    latency->released();
+  }
+}
+
 void FrameworkBenchmark::onShutdown() {
   if (options_.mode != Mode::kLoop) {
     return;
@@ -123,6 +146,9 @@ int runFrameworkBenchmark(std::int64_t winMainStart, void (*onPhaseBegin)(FrameP
   FrameProbe probe(winMainStart, options);
   probe.onPhaseBegin = onPhaseBegin;
   FrameworkBenchmark application(options);
+  if (options.mode == Mode::kLatency) {
+    application.latency = &probe.latency();
+  }
   int result = 0;
   {
     ProbedPresentation presentation(probe, application);

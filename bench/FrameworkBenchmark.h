@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "input/KeyboardInput.h"
+
 #include "BenchHarness.h"
 #include "GL3Application.h"
 #include "platform/PlatformCalls.h"
@@ -33,6 +35,14 @@ class FrameworkBenchmark : public velmora::GL3Application {
   void onInit(int argc, char** argv) override;
   // In a loop run: the cost of the registry lookup and of the frame timer, and the memory held.
   void onShutdown() override;
+  // In a latency run: when the fixed step, the per-frame hook and the key event first see the
+  // space bar down.
+  void onUpdate(float stepSeconds) override;
+  void onFrame(float seconds) override;
+  void onKey(const velmora::KeyEvent& event) override;
+
+  // The latency run's recorder; null in other runs.
+  KeyLatencyRecorder* latency = nullptr;
 
  private:
   Options options_;

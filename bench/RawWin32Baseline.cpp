@@ -51,8 +51,21 @@ Function procAddress(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
 }
 
+// The latency run's recorder; null in other runs.
+bench::KeyLatencyRecorder* latency = nullptr;
+
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_KEYDOWN:
+      if (latency != nullptr && wParam == VK_SPACE) {
+        latency->seen("raw");
+      }
+      break;
+    case WM_KEYUP:
+      if (latency != nullptr && wParam == VK_SPACE) {
+        latency->released();
+      }
+      break;
     case WM_SIZE:
       clientWidth = LOWORD(lParam);
       clientHeight = HIWORD(lParam);
@@ -176,6 +189,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const std::int64_t start = bench::now();
   const bench::Options options = bench::parseOptions(__argc, __argv);
   bench::FrameProbe probe(start, options);
+  if (options.mode == bench::Mode::kLatency) {
+    latency = &probe.latency();
+  }
 
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;

@@ -10,8 +10,10 @@
 
 #include "FullScreenLogic.h"
 #include "MainWindowLogic.h"
+#include "input/CursorModeLogic.h"
 #include "input/GamepadInput.h"
 #include "input/GamepadInputLogic.h"
+#include "input/InputEventsLogic.h"
 #include "wgl/ContextVersionLogic.h"
 #include "wgl/MultisampleLogic.h"
 #include "wgl/PixelFormatLogic.h"
@@ -28,6 +30,20 @@ static_assert(kResizableFrameStyle == (WS_THICKFRAME | WS_MAXIMIZEBOX));
 static_assert(mainPixelFormatBaseFlags ==
               (PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
 static_assert(supportCompositionFlag == PFD_SUPPORT_COMPOSITION);
+static_assert(kKeyDownMessage == WM_KEYDOWN && kKeyUpMessage == WM_KEYUP &&
+              kCharMessage == WM_CHAR);
+static_assert(kSystemKeyDownMessage == WM_SYSKEYDOWN && kSystemKeyUpMessage == WM_SYSKEYUP);
+static_assert(kMouseWheelMessage == WM_MOUSEWHEEL);
+static_assert(kMouseHorizontalWheelMessage == WM_MOUSEHWHEEL);
+static_assert(kLeftButtonDownMessage == WM_LBUTTONDOWN);
+static_assert(kMiddleButtonDoubleClickMessage == WM_MBUTTONDBLCLK);
+static_assert(kSideButtonDownMessage == WM_XBUTTONDOWN && kSideButtonUpMessage == WM_XBUTTONUP);
+static_assert(kSideButtonDoubleClickMessage == WM_XBUTTONDBLCLK);
+static_assert(kShiftKey == VK_SHIFT && kControlKey == VK_CONTROL && kAltKey == VK_MENU);
+static_assert(kLeftShiftKey == VK_LSHIFT && kRightShiftKey == VK_RSHIFT);
+static_assert(kLeftControlKey == VK_LCONTROL && kRightControlKey == VK_RCONTROL);
+static_assert(kLeftAltKey == VK_LMENU && kRightAltKey == VK_RMENU);
+static_assert(kClientHitTest == HTCLIENT);
 
 constexpr std::uint16_t bit(GamepadButton button) { return static_cast<std::uint16_t>(button); }
 static_assert(bit(GamepadButton::kDpadUp) == XINPUT_GAMEPAD_DPAD_UP);

@@ -6,8 +6,10 @@
 #include "FrameTimerLogic.h"
 #include "GL3Application.h"
 #include "input/GamepadInput.h"
+#include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
+#include "input/TextInput.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
 
@@ -73,6 +75,11 @@ int GL3Application::runFrameLoop() {
       }
       sys().TranslateMessage(&message);
       callRunningWindowProc(sys().DispatchMessageA, &message);
+      // The characters this key message produced are in the queue now: taken as UTF-16, so that
+      // onText gets them whole while the ANSI procedure still gets its code page.
+      if (message.hwnd == window && isKeyMessage(message.message)) {
+        dispatchCharactersAsUnicode(window);
+      }
     }
 
     // A minimised window stays active (its WM_ACTIVATE carries the minimised flag) but shows
@@ -114,6 +121,10 @@ int GL3Application::runFrameLoop() {
       onUpdate(fixedTimeStep);
     }
     timeAccumulator = steps.remaining;
+    KeyboardInput::instance().takeFrameSnapshot();
+    MouseInput::instance().maintainCursorLock();
+    MouseInput::instance().takeFrameMotion();
+    onFrame(latestFrameSeconds);
     onRender();
     sys().SwapBuffers(deviceContext);
   }

@@ -49,6 +49,18 @@ void GL3Application::onRender() {
 
 void GL3Application::onShutdown() {}
 
+bool GL3Application::onAnyWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void GL3Application::onKey(const KeyEvent&) {}
+
+void GL3Application::onMouseButton(MouseButton, bool, std::int32_t, std::int32_t) {}
+
+void GL3Application::onScroll(float, float) {}
+
+void GL3Application::onText(char32_t) {}
+
+void GL3Application::onFrame(float) {}
+
 void GL3Application::onUpdate(float) {}
 
 LRESULT GL3Application::onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

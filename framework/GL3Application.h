@@ -24,6 +24,8 @@
 #include <cstdint>
 
 #include "GLVersion.h"
+#include "input/InputEvents.h"
+#include "input/MouseInput.h"
 
 namespace velmora {
 
@@ -97,6 +99,40 @@ class GL3Application {
   // default does nothing.
   virtual void onResize(int width, int height);
 
+  // Hooks for integrations and for input that cannot wait for the next update step. The order in
+  // which the main window's procedure handles one message:
+  //   1. onAnyWindowMessage sees it first, every message once the window is bound (from its
+  //      WM_NCCREATE on), WM_DESTROY, the system keys, WM_SETCURSOR and WM_CHAR included. When it
+  //      returns true, `result` is the procedure's answer and nothing below happens.
+  //   2. The mouse and the keyboard take their state from it (motion, wheel, taps).
+  //   3. onKey, onMouseButton, onScroll and onText run for the messages that carry them, as the
+  //      messages arrive, before the next update step; onText after lastChar has been set.
+  //   4. The framework's own handling, then onWindowMessage, exactly as without these hooks.
+
+  // Every message of the main window, before anything else sees it. Return true when you answered
+  // it, with its result in `result`; the default answers nothing.
+  virtual bool onAnyWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  LRESULT& result);
+  // A key went down (again, for event.repeat) or up: WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and
+  // WM_SYSKEYUP (Alt, F10 and Alt+key, which the framework still answers itself afterwards).
+  virtual void onKey(const KeyEvent& event);
+  // A button went down or up over the client area (or while captured), at (x, y) in client
+  // pixels; a double click counts as a press.
+  virtual void onMouseButton(MouseButton button, bool down, std::int32_t x, std::int32_t y);
+  // Wheel movement in notches (fractions from fine-grained wheels): y positive forward, x positive
+  // to the right (the tilt wheel).
+  virtual void onScroll(float x, float y);
+  // One character of text as a Unicode code point: surrogate pairs joined, dead keys and AltGr
+  // composed by the platform, control characters (Enter, Tab, Backspace) left to onKey. lastChar
+  // still holds the character as the ANSI window gets it.
+  virtual void onText(char32_t codePoint);
+  // Once per rendered frame while the window is active, after the frame's update steps (if any)
+  // and before onRender, with the seconds the frame took (frameSeconds()). Input is fresh here:
+  // the queue has just been emptied, so the event hooks have run for everything that arrived, and
+  // keyboard.frameKeyDown / frameKeyPressed and mouse.frameMotionX / frameMotionY describe this
+  // frame. For work that should follow input faster than the 1/60 s steps (a mouse-look camera).
+  virtual void onFrame(float seconds);
+
   // The whole life of the program; call it once. Creates the window and the context, calls
   // onInit, runs the frame loop until the window is destroyed, calls onShutdown, releases the
   // context, the device context and the window class, and returns the process exit code:
@@ -165,6 +201,8 @@ class GL3Application {
   static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int runFrameLoop();
+  // Calls the event hook a key, button or wheel message carries; part of handleMessage.
+  void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
   // Switches between the framed window and a borderless topmost popup covering the primary screen
   // (the display mode is kept); clientWidth and clientHeight follow. Call it from onUpdate or
   // onWindowMessage. Losing activation in full screen minimises the window, still in full screen.

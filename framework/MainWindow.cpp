@@ -7,8 +7,10 @@
 #include "MainWindowLogic.h"
 #include "ScopedFlag.h"
 #include "input/GamepadInput.h"
+#include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
+#include "input/TextInput.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
 #include "wgl/ProcAddress.h"
@@ -30,6 +32,21 @@ UINT dpiOfWindow(HWND window) {
   const auto getDpiForWindow =
       procAddressAs<GetDpiForWindowFunction>(sys().GetProcAddress(user32, "GetDpiForWindow"));
   return getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
+}
+
+std::uint16_t keyState(int vk) { return static_cast<std::uint16_t>(sys().GetKeyState(vk)); }
+
+// The modifiers held now, as the thread's key states tell.
+std::uint32_t currentModifiers() {
+  ModifierKeyStates states;
+  states.shift = keyState(VK_SHIFT);
+  states.control = keyState(VK_CONTROL);
+  states.alt = keyState(VK_MENU);
+  states.leftSuper = keyState(VK_LWIN);
+  states.rightSuper = keyState(VK_RWIN);
+  states.capsLock = keyState(VK_CAPITAL);
+  states.numLock = keyState(VK_NUMLOCK);
+  return modifiersFromKeyStates(states);
 }
 
 }  // namespace
@@ -153,14 +170,38 @@ LRESULT CALLBACK GL3Application::staticWindowProc(HWND window, UINT message, WPA
 }
 
 LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Any message is an event for the frame loop, one the hook answers too.
+  messageSeen = true;
+  LRESULT answered = 0;
+  if (onAnyWindowMessage(window, message, wParam, lParam, answered)) {
+    return answered;
+  }
   MouseInput& mouseInput = MouseInput::instance();
   mouseInput.handleMessage(message, wParam, lParam);
   KeyboardInput& keyboardInput = KeyboardInput::instance();
-  messageSeen = true;
+  keyboardInput.handleMessage(message, wParam, lParam);
+  deliverInputEvent(message, wParam, lParam);
 
   switch (message) {
-    case WM_CHAR:
+    case WM_CHAR: {
       keyboardInput.lastChar = static_cast<std::uint32_t>(wParam);
+      char32_t codePoint = 0;
+      if (textCodePointOf(wParam, codePoint)) {
+        onText(codePoint);
+      }
+      break;
+    }
+
+    case WM_KILLFOCUS:
+      keyboardInput.releaseHeldKeys();
+      break;
+
+    case WM_SETCURSOR:
+      // Only in the opt-in hiding modes; otherwise forwarded, so the class cursor shows.
+      if (mouseInput.hidesCursorFor(lParam)) {
+        sys().SetCursor(nullptr);
+        return TRUE;
+      }
       break;
 
     case WM_DESTROY:
@@ -224,6 +265,28 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       break;
   }
   return onWindowMessage(window, message, wParam, lParam);
+}
+
+void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (isKeyMessage(message)) {
+    onKey(keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam),
+                              currentModifiers()));
+    return;
+  }
+  if (message == WM_MOUSEWHEEL) {
+    onScroll(0.0f, wheelNotches(wParam));
+    return;
+  }
+  if (message == WM_MOUSEHWHEEL) {
+    onScroll(wheelNotches(wParam), 0.0f);
+    return;
+  }
+  const ButtonMessage button = buttonMessage(message, wParam);
+  if (button.isButton) {
+    const auto position = static_cast<std::uint32_t>(lParam);
+    onMouseButton(button.button, button.down, static_cast<std::int16_t>(position & 0xFFFFu),
+                  static_cast<std::int16_t>(position >> 16));
+  }
 }
 
 }  // namespace velmora

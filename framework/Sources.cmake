@@ -17,8 +17,13 @@ set(VELMORA_DECISION_SOURCES
     GLVersion.h
     MainWindowLogic.cpp
     MainWindowLogic.h
+    input/CursorModeLogic.cpp
+    input/CursorModeLogic.h
     input/GamepadInputLogic.cpp
     input/GamepadInputLogic.h
+    input/InputEvents.h
+    input/InputEventsLogic.cpp
+    input/InputEventsLogic.h
     input/KeyboardInputLogic.cpp
     input/MouseInputLogic.cpp
     wgl/ContextVersionLogic.cpp
@@ -55,6 +60,8 @@ set(VELMORA_PLATFORM_SOURCES
     input/KeyboardInput.h
     input/MouseInput.cpp
     input/MouseInput.h
+    input/TextInput.cpp
+    input/TextInput.h
     input/XInputEntryPoints.h
     platform/PlatformCalls.cpp
     platform/PlatformCalls.h

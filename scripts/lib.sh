@@ -10,7 +10,7 @@ VELMORA_PACKAGES=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1 libgl1-mesa-dri libglx-mesa0
-  xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick icewm
+  xvfb xfonts-base xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick icewm
   googletest python3-glad
   clang libclang-rt-dev lld
   dpkg-dev

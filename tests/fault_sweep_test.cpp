@@ -385,6 +385,7 @@ class SweepScript {
         a.toggleFullScreen();
         stage_ = Stage::kSteady;
         updatesAtScriptEnd_ = updates_;
+        type(a);
         break;
       case Stage::kSteady:
         if (updates_ - updatesAtScriptEnd_ >= kSteadyUpdates) {
@@ -443,6 +444,14 @@ class SweepScript {
     }
   }
 
+  // A key press with the characters behind it, which the loop takes as UTF-16, and a character
+  // sent in the code page, which the procedure converts.
+  static void type(TestApplication& a) {
+    ::PostMessageA(a.window, WM_KEYDOWN, VK_F1, 0x003B0001);
+    ::PostMessageW(a.window, WM_CHAR, 0x436, 0x003B0001);
+    ::SendMessageA(a.window, WM_CHAR, 0xE9, 0);
+  }
+
   Stage stage_ = Stage::kDeactivate;
   int waitsAtDeactivation_ = 0;
   std::chrono::steady_clock::time_point deactivatedAt_;
@@ -486,6 +495,8 @@ TEST(FaultSweepChild, Run) {
   ScriptedGamepads scriptedPads;
   scriptedPads.pads[0].connected = true;
   scriptedPads.pads[0].gamepad.wButtons = XINPUT_GAMEPAD_A;
+  // Locked: activation confines and centres the cursor, deactivation lets go, every frame checks.
+  MouseInput::instance().setCursorMode(CursorMode::kLocked);
 
   std::vector<std::string> problems;
   std::vector<std::string> leaks;

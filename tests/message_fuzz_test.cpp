@@ -89,9 +89,11 @@ constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIV
                                           0xFFFF0001,  3,          0xFFFFFFFF};
 
 constexpr UINT kKinds[] = {
-    WM_KEYDOWN,     WM_KEYUP,     WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
-    WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
-    WM_SIZE,        WM_ACTIVATE,  WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER};
+    WM_KEYDOWN,     WM_KEYUP,        WM_CHAR,      WM_SYSKEYDOWN,  WM_SYSKEYUP,
+    WM_MOUSEMOVE,   WM_LBUTTONDOWN,  WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
+    WM_MBUTTONDOWN, WM_MOUSEWHEEL,   WM_SIZE,      WM_ACTIVATE,    WM_SYSCOMMAND,
+    WM_INPUT,       WM_DEVICECHANGE, WM_USER,      WM_XBUTTONDOWN, WM_XBUTTONUP,
+    WM_MOUSEHWHEEL, WM_SETCURSOR,    WM_MOVE,      WM_KILLFOCUS,   WM_DEADCHAR};
 
 class Fuzzer {
  public:
@@ -155,6 +157,9 @@ class Fuzzer {
         // more, so the count itself may climb above 0.
         expect(active_ ? trace_.cursorBalance() < 0 : trace_.cursorBalance() >= 0,
                "cursor display count " + std::to_string(trace_.cursorBalance()), message, w, l);
+        // The lock is let go whenever the window is inactive.
+        expect(active_ || (!mouseInput.cursorLocked() && !trace_.cursorIsConfined()),
+               "cursor confined while inactive", message, w, l);
         break;
       case WM_CHAR:
         expect(KeyboardInput::instance().lastChar == w, "lastChar is not WM_CHAR's wParam", message,
@@ -532,6 +537,7 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   ScopedMessageBoxRecorder boxes;
   ScopedAssertionRecorder assertions;
   MouseInput::instance().cursorVisible = false;
+  MouseInput::instance().setCursorMode(CursorMode::kLocked);
   PlatformCallTrace trace({}, false);
 
   TestApplication app;

@@ -1,7 +1,9 @@
 // A first OpenGL 3.3 core program on the framework: one vertex buffer, one shader program and a
 // triangle that turns by itself and with the mouse, in a window the user can resize and maximise.
-// Alt+Enter switches full screen, Space stops and restarts the turning, Escape ends the program.
-// The title shows the size onResize saw last, the content scale and the frame time.
+// The mouse is locked to the window (hidden, kept inside and re-centred), so that it turns the
+// triangle as far as you move it. Alt+Enter switches full screen, Space stops and restarts the
+// turning, Escape ends the program. The title shows the size onResize saw last, the content scale
+// and the frame time.
 //
 // Built on the loader target velmora::gl, whose header comes first: it declares every OpenGL
 // function and replaces <GL/gl.h>.
@@ -85,6 +87,8 @@ class Triangle : public velmora::GL3Application {
       throw std::runtime_error("The OpenGL functions could not be loaded.");
     }
     setSwapInterval(1);  // false on a driver without it: frames are then not paced, which is fine
+    // Let go whenever the window loses activation (Alt+Tab), taken again when it is back.
+    velmora::mouse.setCursorMode(velmora::CursorMode::kLocked);
 
     program = linkProgram();
     angleLocation = glGetUniformLocation(program, "angle");

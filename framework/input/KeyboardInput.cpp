@@ -12,6 +12,7 @@ KeyboardInput& KeyboardInput::instance() {
 void KeyboardInput::snapshot() {
   exchangeKeyBuffers();
   sys().GetKeyboardState(currentKeys);
+  latchTaps();
 }
 
 }  // namespace velmora

@@ -32,6 +32,26 @@ class KeyboardInput {
   // Whether the key is down in the latest snapshot and was up in the one before: true only in the
   // first update step that sees it down.
   bool keyPressed(int vk) const;
+  // Whether the key went down at any moment between the previous snapshot and the latest one, even
+  // when it was let go again before the latest: keyPressed, and every press in between (a 5 ms tap
+  // that no snapshot saw down). Auto-repeats are no new press.
+  bool keyTapped(int vk) const;
+  // For onFrame: whether the key is down as the key messages taken so far tell (a key already held
+  // when the window was activated is not known until it repeats), and whether it went down since
+  // the previous frame.
+  bool frameKeyDown(int vk) const;
+  bool frameKeyPressed(int vk) const;
+
+  // Follows a key message (WM_KEYDOWN, WM_SYSKEYDOWN and their ups); any other message changes
+  // nothing. Called by the framework for every message of the main window.
+  void handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  // Forgets the keys held: the window lost the keyboard focus, so their releases go elsewhere.
+  void releaseHeldKeys();
+  // The snapshot's latching of the presses since the previous one.
+  void latchTaps();
+  // Takes the frame view read by frameKeyDown and frameKeyPressed. Called by the frame loop
+  // before onFrame.
+  void takeFrameSnapshot();
 
   // Platform-free step of snapshot(), for tests and tools: makes the latest states the previous
   // ones; the older buffer is reused, nothing is copied.
@@ -48,6 +68,16 @@ class KeyboardInput {
   std::uint8_t keyBuffer2[kKeyCount] = {};
   std::uint8_t* currentKeys = keyBuffer1;
   std::uint8_t* previousKeys = keyBuffer2;
+  // One bit per virtual key: held as the messages tell, pressed since the latest snapshot, pressed
+  // between the last two snapshots, held at the latest frame, pressed since it, pressed between
+  // the last two frames.
+  static constexpr int kKeyWords = kKeyCount / 32;
+  std::uint32_t heldKeyBits[kKeyWords] = {};
+  std::uint32_t unsnappedPressBits[kKeyWords] = {};
+  std::uint32_t tappedKeyBits[kKeyWords] = {};
+  std::uint32_t frameKeyBits[kKeyWords] = {};
+  std::uint32_t unframedPressBits[kKeyWords] = {};
+  std::uint32_t framePressBits[kKeyWords] = {};
 };
 
 // The program-wide reference to KeyboardInput::instance(), set by a static initialiser.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "input/CursorModeLogic.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {
@@ -55,10 +56,14 @@ bool MouseInput::acquire(HWND__* window) {
     }
   }
   resetMotionState();
+  if (chosenCursorMode != CursorMode::kNormal) {
+    applyCursorMode();
+  }
   return true;
 }
 
 void MouseInput::release() {
+  letGoCursorLock();
   if (!cursorVisible) {
     while (sys().ShowCursor(TRUE) < 0) {
     }
@@ -78,7 +83,7 @@ void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std
       if (copied == static_cast<UINT>(-1) || copied < kMouseRecordSize) {
         return;
       }
-      if (rawRecord.header.dwType != RIM_TYPEMOUSE) {
+      if (rawRecord.header.dwType != RIM_TYPEMOUSE || !rawMotionCounts()) {
         return;
       }
       applyRawMotion(rawRecord.data.mouse.lLastX, rawRecord.data.mouse.lLastY);
@@ -86,12 +91,97 @@ void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std
     }
     case WM_MOUSEMOVE:
       trackCursor(lParam);
+      if (lockInEffect) {
+        if (cursorNeedsRecentre(lockGeometry(), cursorX, cursorY)) {
+          sys().SetCursorPos(lockCentreScreenX, lockCentreScreenY);
+        } else {
+          lockSettling = false;
+        }
+      }
+      return;
+    case WM_SIZE:
+      windowMinimised = wParam == SIZE_MINIMIZED;
+      if (cursorModeRule(chosenCursorMode).confines && targetWindow != nullptr) {
+        applyCursorMode();
+      }
+      return;
+    case WM_MOVE:
+      if (lockInEffect) {
+        takeCursorLock();
+      }
+      return;
+    case WM_DESTROY:
+      letGoCursorLock();
       return;
     case WM_MOUSEWHEEL:
       accumulateWheel(wParam);
       return;
     default:
+      trackButtonMessage(message, wParam);
       return;
+  }
+}
+
+void MouseInput::setCursorMode(CursorMode mode) {
+  chosenCursorMode = validCursorMode(mode);
+  if (targetWindow != nullptr) {
+    applyCursorMode();
+  }
+}
+
+void MouseInput::applyCursorMode() {
+  if (cursorLockWanted(chosenCursorMode, targetWindow != nullptr, windowMinimised)) {
+    takeCursorLock();
+  } else {
+    letGoCursorLock();
+  }
+}
+
+void MouseInput::takeCursorLock() {
+  RECT client = {};
+  POINT origin = {0, 0};
+  bool confined = sys().GetClientRect(targetWindow, &client) != FALSE &&
+                  sys().ClientToScreen(targetWindow, &origin) != FALSE;
+  const CursorLockGeometry geometry = cursorLockGeometry(
+      origin.x, origin.y, client.right - client.left, client.bottom - client.top);
+  if (confined) {
+    RECT clip = {geometry.left, geometry.top, geometry.right, geometry.bottom};
+    confined = sys().ClipCursor(&clip) != FALSE;
+  }
+  if (!confined) {
+    // A refused confinement is no error: the cursor stays hidden, and free.
+    letGoCursorLock();
+    chosenCursorMode = CursorMode::kHidden;
+    return;
+  }
+  keepLockGeometry(geometry);
+  sys().SetCursorPos(lockCentreScreenX, lockCentreScreenY);
+  sys().SetCursor(nullptr);
+}
+
+void MouseInput::maintainCursorLock() {
+  if (!lockInEffect) {
+    return;
+  }
+  // The platform may drop a confinement (Wine keeps it only once the window holds the pointer, and
+  // Windows drops it when another program confines or the desktop switches) or refuse the move to
+  // the centre: both are asked for again until they hold.
+  RECT clip = {};
+  POINT cursor = {};
+  const bool clipLost =
+      sys().GetClipCursor(&clip) && !clipHoldsLock(clip.left, clip.top, clip.right, clip.bottom);
+  const bool cursorOutside = sys().GetCursorPos(&cursor) && !lockAreaHolds(cursor.x, cursor.y);
+  if (clipLost || cursorOutside) {
+    takeCursorLock();
+  } else {
+    countLockSettleFrame();
+  }
+}
+
+void MouseInput::letGoCursorLock() {
+  if (lockInEffect) {
+    lockInEffect = false;
+    sys().ClipCursor(nullptr);
   }
 }
 
@@ -104,6 +194,7 @@ void MouseInput::snapshot() {
   }
   updateWheelDelta();
   takeStepMotion();
+  latchButtons();
 }
 
 }  // namespace velmora

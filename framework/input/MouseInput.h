@@ -20,7 +20,10 @@
 //   wheelDelta          wheel movement between the last two snapshots in notches (1.0 = one notch
 //                       forward, fractions from fine-grained wheels)
 //   wheelTotal          the sum of all wheel amounts received, in wheel units (120 per notch)
-//   buttons             as seen by the latest and the previous snapshot: buttonDown, buttonPressed
+//   buttons             as seen by the latest and the previous snapshot: buttonDown, buttonPressed;
+//                       buttonTapped also catches a click that began and ended between them
+//   frameMotionX/Y      like motionX/Y, for the frame: counts since the previous frame, read in
+//                       onFrame
 #pragma once
 
 #include <cstdint>
@@ -30,8 +33,14 @@ struct HWND__;
 
 namespace velmora {
 
-// The three buttons, as indices into the button buffers.
-enum class MouseButton : std::uint8_t { kLeft = 0, kRight = 1, kMiddle = 2 };
+struct CursorLockGeometry;
+
+// The buttons: the first three are indices into the button buffers; the side buttons (X1 back, X2
+// forward) are followed through their messages.
+enum class MouseButton : std::uint8_t { kLeft = 0, kRight = 1, kMiddle = 2, kX1 = 3, kX2 = 4 };
+
+// How the cursor behaves over the main window; see MouseInput::setCursorMode.
+enum class CursorMode : std::uint8_t { kNormal = 0, kHidden = 1, kLocked = 2 };
 
 // The mouse's four settings; the defaults are the values a new mouse starts with.
 struct MouseSettings {
@@ -63,6 +72,11 @@ class MouseInput {
   // the first update step that sees it down. A press and release between two snapshots is not
   // seen. Each acquire (window activation) clears both snapshots.
   bool buttonPressed(MouseButton button) const;
+  // Whether the button went down at any moment between the previous snapshot and the latest one,
+  // even when it was let go again before the latest: buttonPressed, and every click in between
+  // (a 5 ms click that no snapshot saw down). The side buttons, whose state the snapshots take
+  // from their messages, answer buttonDown, buttonPressed and buttonTapped alike.
+  bool buttonTapped(MouseButton button) const;
 
   // Changes the four settings; the framework never calls this. historySize is clamped to 1..10,
   // weightModifier to 0..1 (a NaN takes the default 0.2). filteringEnabled, historySize and
@@ -72,6 +86,26 @@ class MouseInput {
   void configure(const MouseSettings& settings);
   // The settings as last configured, a cursorVisible change still waiting for release included.
   MouseSettings settings() const;
+
+  // Chooses how the cursor behaves over the main window, at any time (also in onInit, before the
+  // window is shown; it takes effect when the window is activated):
+  //   kNormal  as the platform shows it (the default)
+  //   kHidden  no cursor image over the client area while the window is active
+  //   kLocked  hidden, kept inside the client area and brought back to its centre after every
+  //            move, so that relative motion (motionX/Y, deltaX/Y, frameMotionX/Y) never stops at
+  //            an edge; the return to the centre is no motion. Let go while the window is
+  //            inactive or minimised and taken again when it is active and shown again. When the
+  //            platform refuses to confine the cursor, the mode becomes kHidden (cursorMode()
+  //            tells), which is no error.
+  // A value outside the enum acts as kNormal. Independent of the cursorVisible setting.
+  void setCursorMode(CursorMode mode);
+  // The mode in effect: the one chosen, or kHidden after a refused confinement.
+  CursorMode cursorMode() const;
+  // Whether the cursor is confined now (kLocked, window active and shown).
+  bool cursorLocked() const { return lockInEffect; }
+  // Whether the framework answers a WM_SETCURSOR with this lParam by showing no cursor: a hiding
+  // mode, the mouse acquired, and the cursor over the client area.
+  bool hidesCursorFor(std::intptr_t lParam) const;
 
   // Registers `window` for raw mouse input (once while acquired), hides the cursor when asked to
   // and starts the motion state afresh (motionX/Y read 0 until the next snapshot). False, with
@@ -104,11 +138,44 @@ class MouseInput {
   void updateWheelDelta();
   // Hands the motion summed since the previous snapshot to motionX/Y and starts a new sum.
   void takeStepMotion();
+  // Follows a button message (held state and the presses the snapshots latch); any other message
+  // changes nothing.
+  void trackButtonMessage(std::uint32_t message, std::uintptr_t wParam);
+  // The snapshot's latching of button presses and of the side buttons' states.
+  void latchButtons();
+  // Hands the motion since the previous frame to frameMotionX/Y. Called by the frame loop before
+  // onFrame.
+  void takeFrameMotion();
   // Puts a cursorVisible change held while acquired into effect; release() ends with it.
   void applyDeferredSettings();
+  // The platform side of the cursor mode: confines or lets go as the mode and the window's state
+  // ask; takes the confinement afresh for the client area's place and size; lets it go.
+  void applyCursorMode();
+  void takeCursorLock();
+  void letGoCursorLock();
+  // Called by the frame loop before onFrame while locked: takes the lock again when the platform
+  // has dropped the confinement or the cursor is outside the area (Wine confines and moves the
+  // cursor only once the window holds the pointer, which can come frames after activation).
+  void maintainCursorLock();
+  // Platform-free parts of the lock: keeps what takeCursorLock confined to (the lock then settles
+  // until the cursor is seen at the centre, or for kLockSettleFrames frames when it never gets
+  // there), the kept area as geometry, whether the platform's clip rectangle still holds the
+  // cursor in that area, one frame of settling, and whether raw motion counts now: not while the
+  // lock settles, when the platform's own moves of the cursor (the confinement pulling it in from
+  // outside, the move to the centre) show up as raw motion under Wine.
+  void keepLockGeometry(const CursorLockGeometry& geometry);
+  CursorLockGeometry lockGeometry() const;
+  bool clipHoldsLock(std::int32_t left, std::int32_t top, std::int32_t right,
+                     std::int32_t bottom) const;
+  // Whether a screen position lies in the locked area.
+  bool lockAreaHolds(std::int32_t x, std::int32_t y) const;
+  void countLockSettleFrame();
+  bool rawMotionCounts() const;
+  static constexpr int kLockSettleFrames = 10;
 
   static constexpr int kHistoryLength = 10;
   static constexpr int kButtonCount = 3;
+  static constexpr int kAllButtonCount = 5;
   static constexpr int kWheelUnitsPerNotch = 120;
 
   // Fields, in the framework's order. Results for applications to read: cursorX, cursorY,
@@ -148,6 +215,34 @@ class MouseInput {
   // Raw counts received since the latest snapshot, summed as they arrive.
   std::int32_t unsnappedMotionX = 0;
   std::int32_t unsnappedMotionY = 0;
+  // Bits by button index (1 << kX1 ...): held as the button messages tell, pressed since the
+  // latest snapshot, pressed between the last two snapshots; the side buttons at the last two
+  // snapshots.
+  std::uint8_t heldButtonBits = 0;
+  std::uint8_t unsnappedPressBits = 0;
+  std::uint8_t tappedButtonBits = 0;
+  std::uint8_t currentSideButtonBits = 0;
+  std::uint8_t previousSideButtonBits = 0;
+  // Raw counts moved between the last two frames, and since the latest frame.
+  std::int32_t frameMotionX = 0;
+  std::int32_t frameMotionY = 0;
+  std::int32_t unframedMotionX = 0;
+  std::int32_t unframedMotionY = 0;
+  // The cursor mode in effect, whether the confinement is, whether the window is minimised (from
+  // WM_SIZE), and the client area's centre in client and screen coordinates while confined.
+  CursorMode chosenCursorMode = CursorMode::kNormal;
+  bool lockInEffect = false;
+  bool lockSettling = false;
+  std::int32_t lockSettleFramesLeft = 0;
+  bool windowMinimised = false;
+  std::int32_t lockLeft = 0;
+  std::int32_t lockTop = 0;
+  std::int32_t lockRight = 0;
+  std::int32_t lockBottom = 0;
+  std::int32_t lockCentreClientX = 0;
+  std::int32_t lockCentreClientY = 0;
+  std::int32_t lockCentreScreenX = 0;
+  std::int32_t lockCentreScreenY = 0;
 };
 
 // The program-wide reference to MouseInput::instance(), set by a static initialiser.

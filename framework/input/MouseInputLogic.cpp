@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "input/CursorModeLogic.h"
+#include "input/InputEventsLogic.h"
+
 namespace velmora {
 
 namespace {
@@ -19,11 +22,23 @@ std::int32_t wrappingSum(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-// The buffer index of a button; -1 for a value outside the enum, which reads as up.
+// The buffer index of a button; -1 for a side button or a value outside the enum.
 int buttonIndex(MouseButton button) {
   const int index = static_cast<int>(button);
   return index < MouseInput::kButtonCount ? index : -1;
 }
+
+// The bit of any of the five buttons; 0 for a value outside the enum, which reads as up.
+int anyButtonBit(MouseButton button) {
+  const int index = static_cast<int>(button);
+  return index < MouseInput::kAllButtonCount ? 1 << index : 0;
+}
+
+constexpr int kSideButtonBits =
+    (1 << static_cast<int>(MouseButton::kX1)) | (1 << static_cast<int>(MouseButton::kX2));
+
+// The bit of a side button; 0 for any other value.
+int sideButtonBit(MouseButton button) { return anyButtonBit(button) & kSideButtonBits; }
 
 std::int32_t clampedHistorySize(std::int32_t size) {
   if (size < 1) return 1;
@@ -103,11 +118,17 @@ void MouseInput::resetMotionState() {
   }
   motionX = motionY = 0;
   unsnappedMotionX = unsnappedMotionY = 0;
+  frameMotionX = frameMotionY = 0;
+  unframedMotionX = unframedMotionY = 0;
+  heldButtonBits = unsnappedPressBits = tappedButtonBits = 0;
+  currentSideButtonBits = previousSideButtonBits = 0;
 }
 
 void MouseInput::applyRawMotion(std::int32_t lastX, std::int32_t lastY) {
   unsnappedMotionX = wrappingSum(unsnappedMotionX, lastX);
   unsnappedMotionY = wrappingSum(unsnappedMotionY, lastY);
+  unframedMotionX = wrappingSum(unframedMotionX, lastX);
+  unframedMotionY = wrappingSum(unframedMotionY, lastY);
   // Always relative motion: the record's flags are not consulted.
   deltaX = static_cast<float>(lastX);
   deltaY = static_cast<float>(lastY);
@@ -154,12 +175,98 @@ void MouseInput::updateWheelDelta() {
 
 bool MouseInput::buttonDown(MouseButton button) const {
   const int index = buttonIndex(button);
-  return index >= 0 && currentButtons[index] != 0;
+  if (index >= 0) return currentButtons[index] != 0;
+  const int side = sideButtonBit(button);
+  return (currentSideButtonBits & side) != 0;
 }
 
 bool MouseInput::buttonPressed(MouseButton button) const {
   const int index = buttonIndex(button);
-  return index >= 0 && currentButtons[index] != 0 && previousButtons[index] == 0;
+  if (index >= 0) return currentButtons[index] != 0 && previousButtons[index] == 0;
+  const int side = sideButtonBit(button);
+  return (currentSideButtonBits & side) != 0 && (previousSideButtonBits & side) == 0;
+}
+
+bool MouseInput::buttonTapped(MouseButton button) const {
+  const int bit = anyButtonBit(button);
+  return bit != 0 && (buttonPressed(button) || (tappedButtonBits & bit) != 0);
+}
+
+void MouseInput::trackButtonMessage(std::uint32_t message, std::uintptr_t wParam) {
+  const ButtonMessage event = buttonMessage(message, wParam);
+  if (!event.isButton) return;
+  const int bit = anyButtonBit(event.button);
+  if (event.down) {
+    heldButtonBits = static_cast<std::uint8_t>(heldButtonBits | bit);
+    unsnappedPressBits = static_cast<std::uint8_t>(unsnappedPressBits | bit);
+  } else {
+    heldButtonBits = static_cast<std::uint8_t>(heldButtonBits & ~bit);
+  }
+}
+
+void MouseInput::latchButtons() {
+  tappedButtonBits = unsnappedPressBits;
+  unsnappedPressBits = 0;
+  previousSideButtonBits = currentSideButtonBits;
+  currentSideButtonBits = static_cast<std::uint8_t>(heldButtonBits & kSideButtonBits);
+}
+
+CursorMode MouseInput::cursorMode() const { return chosenCursorMode; }
+
+void MouseInput::keepLockGeometry(const CursorLockGeometry& geometry) {
+  lockInEffect = true;
+  lockSettling = true;
+  lockSettleFramesLeft = kLockSettleFrames;
+  lockLeft = geometry.left;
+  lockTop = geometry.top;
+  lockRight = geometry.right;
+  lockBottom = geometry.bottom;
+  lockCentreClientX = geometry.centreClientX;
+  lockCentreClientY = geometry.centreClientY;
+  lockCentreScreenX = geometry.centreScreenX;
+  lockCentreScreenY = geometry.centreScreenY;
+}
+
+CursorLockGeometry MouseInput::lockGeometry() const {
+  CursorLockGeometry geometry;
+  geometry.left = lockLeft;
+  geometry.top = lockTop;
+  geometry.right = lockRight;
+  geometry.bottom = lockBottom;
+  geometry.centreClientX = lockCentreClientX;
+  geometry.centreClientY = lockCentreClientY;
+  geometry.centreScreenX = lockCentreScreenX;
+  geometry.centreScreenY = lockCentreScreenY;
+  return geometry;
+}
+
+bool MouseInput::clipHoldsLock(std::int32_t left, std::int32_t top, std::int32_t right,
+                               std::int32_t bottom) const {
+  // The platform confines to the part of the area on the screen: a smaller clip is the lock too.
+  return left >= lockLeft && top >= lockTop && right <= lockRight && bottom <= lockBottom;
+}
+
+bool MouseInput::lockAreaHolds(std::int32_t x, std::int32_t y) const {
+  return x >= lockLeft && x < lockRight && y >= lockTop && y < lockBottom;
+}
+
+void MouseInput::countLockSettleFrame() {
+  if (lockSettling && --lockSettleFramesLeft <= 0) {
+    lockSettling = false;
+  }
+}
+
+bool MouseInput::rawMotionCounts() const { return !(lockInEffect && lockSettling); }
+
+bool MouseInput::hidesCursorFor(std::intptr_t lParam) const {
+  return cursorModeRule(chosenCursorMode).hidesCursor && targetWindow != nullptr &&
+         isClientHitTest(static_cast<std::uint64_t>(lParam));
+}
+
+void MouseInput::takeFrameMotion() {
+  frameMotionX = unframedMotionX;
+  frameMotionY = unframedMotionY;
+  unframedMotionX = unframedMotionY = 0;
 }
 
 void MouseInput::configure(const MouseSettings& settings) {

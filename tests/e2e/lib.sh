@@ -78,9 +78,13 @@ e2e_release_input() {
     keyup F10 keyup space mouseup 1 mouseup 2 mouseup 3 >/dev/null 2>&1 || true
 }
 
+# A test's own clean-up (a layout or keymap to restore, a window of its own to end), run first.
+E2E_EXTRA_CLEANUP=""
+
 e2e_cleanup() {
   local status=$?
   [ "$status" -eq 0 ] || e2e_report_failure
+  [ -z "$E2E_EXTRA_CLEANUP" ] || eval "$E2E_EXTRA_CLEANUP" || true
   e2e_release_input
   local pid
   if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then

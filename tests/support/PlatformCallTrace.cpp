@@ -23,10 +23,11 @@ static_assert(sizeof kCallNames / sizeof kCallNames[0] == kCallCount, "one name 
 
 // Calls whose result is a value, not a status, and calls without a result.
 const char* const kCallsThatCannotFail[] = {
-    "DefWindowProcA", "DispatchMessageA", "TranslateMessage",  "PostQuitMessage",   "ShowCursor",
-    "GetWindowLongA", "SetWindowLongA",   "GetWindowLongPtrA", "SetWindowLongPtrA", "ShowWindow",
-    "glViewport",     "glClearColor",     "glClear",           "GdiplusShutdown",   "_wassert",
-    "IsIconic",       "GetTickCount",     "GlobalFree",        "GlobalUnlock",      "glEnable",
+    "DefWindowProcA",   "DispatchMessageA", "TranslateMessage",  "PostQuitMessage",   "ShowCursor",
+    "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA", "SetWindowLongPtrA", "ShowWindow",
+    "glViewport",       "glClearColor",     "glClear",           "GdiplusShutdown",   "_wassert",
+    "IsIconic",         "GetTickCount",     "GlobalFree",        "GlobalUnlock",      "glEnable",
+    "DispatchMessageW", "SetCursor",
 };
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
@@ -282,6 +283,13 @@ void keepBooks(PlatformCallTrace& trace, const CallDetail& detail, bool failed, 
     }
   } else if constexpr (C == Call::ShowCursor) {
     trace.cursorShown(std::get<0>(arguments) != FALSE);
+  } else if constexpr (C == Call::ClipCursor) {
+    // A refused confinement holds nothing; letting go always takes effect.
+    if (std::get<0>(arguments) == nullptr) {
+      trace.cursorConfined(false);
+    } else if (!failed && result != FALSE) {
+      trace.cursorConfined(true);
+    }
   } else if constexpr (C == Call::GdiplusStartup) {
     if (!failed && result == Gdiplus::Ok && std::get<0>(arguments) != nullptr) {
       trace.gdiplusStarted(*std::get<0>(arguments));
@@ -643,8 +651,9 @@ HWND PlatformCallTrace::rawInputTarget(USHORT usagePage, USHORT usage) const {
 }
 
 std::vector<std::string> PlatformCallTrace::books() {
-  return {"classes", "windows",   "device contexts", "contexts",  "cursor",
-          "GDI+",    "raw input", "message boxes",   "clipboard", "memory blocks"};
+  return {"classes",   "windows",       "device contexts",   "contexts",
+          "cursor",    "GDI+",          "raw input",         "message boxes",
+          "clipboard", "memory blocks", "cursor confinement"};
 }
 
 HWND PlatformCallTrace::firstWindowOfClass(const std::string& className) const {
@@ -710,6 +719,9 @@ std::vector<std::string> PlatformCallTrace::unreleased(const std::vector<HWND>& 
   }
   if (cursorBalance_ < 0) {
     held.push_back("cursor left hidden (display count " + std::to_string(cursorBalance_) + ")");
+  }
+  if (cursorConfined_) {
+    held.push_back("cursor left confined");
   }
   return held;
 }

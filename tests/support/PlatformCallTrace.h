@@ -116,9 +116,9 @@ class PlatformCallTrace {
 
   // Acquisitions still held: class registrations, windows, device contexts, contexts, a GDI+
   // token not shut down, the clipboard left open, memory blocks neither freed nor handed to the
-  // clipboard, and a cursor left hidden (a count below where it started; a release shows
-  // the cursor once more even when it was not hidden, so a count above is no leak). Windows (and
-  // their class) in `exempt` are left out.
+  // clipboard, a cursor left confined, and a cursor left hidden (a count below where it started; a
+  // release shows the cursor once more even when it was not hidden, so a count above is no leak).
+  // Windows (and their class) in `exempt` are left out.
   std::vector<std::string> unreleased(const std::vector<HWND>& exempt = {}) const;
   // Releases made before a resource that depends on the released one: a device context released
   // while a context on it lives, a class unregistered while a window of it lives or holds a DC;
@@ -147,6 +147,9 @@ class PlatformCallTrace {
   void contextCreated(HGLRC context, HDC deviceContext);
   void contextDeleted(HGLRC context);
   void cursorShown(bool show) { cursorBalance_ += show ? 1 : -1; }
+  // Whether the cursor is confined (a ClipCursor with a rectangle taken, none let go since).
+  void cursorConfined(bool confined) { cursorConfined_ = confined; }
+  bool cursorIsConfined() const { return cursorConfined_; }
   void gdiplusStarted(ULONG_PTR token);
   void gdiplusShutDown(ULONG_PTR token);
   void rawInputRegistered(const RAWINPUTDEVICE* devices, UINT count);
@@ -179,6 +182,7 @@ class PlatformCallTrace {
   std::vector<TracedCall> calls_;
   std::vector<TracedMessageBox> boxes_;
   int cursorBalance_ = 0;
+  bool cursorConfined_ = false;
   std::map<std::string, int> classes_;  // name -> registrations held
   std::map<HWND, WindowBook> windows_;
   std::map<HDC, HWND> deviceContexts_;

@@ -1,0 +1,208 @@
+// The event hooks on the real platform: the every-message hook ahead of everything, key, button,
+// wheel and text events as the messages arrive, characters taken as UTF-16 by the frame loop while
+// the ANSI procedure keeps its code page, and onFrame once per rendered frame before onRender.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "input/KeyboardInput.h"
+#include "input/MouseInput.h"
+#include "support/TestApplication.h"
+
+namespace velmora {
+namespace {
+
+struct ButtonCall {
+  MouseButton button;
+  bool down;
+  std::int32_t x;
+  std::int32_t y;
+};
+
+class EventApplication : public TestApplication {
+ public:
+  bool onAnyWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+    seen.push_back(message);
+    if (answer && message == answer->first && wParam == answer->second) {
+      result = kAnswer;
+      return true;
+    }
+    return false;
+  }
+  void onKey(const KeyEvent& event) override { keys.push_back(event); }
+  void onMouseButton(MouseButton button, bool down, std::int32_t x, std::int32_t y) override {
+    buttons.push_back({button, down, x, y});
+  }
+  void onScroll(float x, float y) override { scrolls.push_back({x, y}); }
+  void onText(char32_t codePoint) override {
+    text.push_back(codePoint);
+    lastCharAtText.push_back(KeyboardInput::instance().lastChar);
+  }
+  void onFrame(float seconds) override {
+    hooks.push_back(Hook::kNone);  // kNone marks onFrame in the hook order
+    frameArgs.push_back(seconds);
+    frameSecondsSeen.push_back(frameSeconds());
+  }
+
+  static constexpr LRESULT kAnswer = 0x5A5A;
+  std::optional<std::pair<UINT, WPARAM>> answer;
+  std::vector<UINT> seen;
+  std::vector<KeyEvent> keys;
+  std::vector<ButtonCall> buttons;
+  std::vector<std::pair<float, float>> scrolls;
+  std::vector<char32_t> text;
+  std::vector<std::uint32_t> lastCharAtText;
+  std::vector<float> frameArgs;
+  std::vector<float> frameSecondsSeen;
+};
+
+class EventHooks : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(app.createMainWindow()); }
+  void TearDown() override { ::DestroyWindow(app.window); }
+
+  LRESULT send(UINT message, WPARAM wParam, LPARAM lParam) {
+    app.seen.clear();
+    app.messages.clear();
+    return ::SendMessageA(app.window, message, wParam, lParam);
+  }
+
+  EventApplication app;
+};
+
+TEST_F(EventHooks, EveryMessageReachesTheHookFirstSystemKeysIncluded) {
+  const UINT messages[] = {WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_SETCURSOR, WM_CHAR, WM_USER};
+  for (const UINT message : messages) {
+    send(message, VK_F10, 0);
+    ASSERT_EQ(1u, app.seen.size()) << std::hex << message;
+    EXPECT_EQ(message, app.seen.front());
+  }
+  // The system keys still never reach onWindowMessage, and the key event still arrives.
+  send(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
+  EXPECT_TRUE(app.messages.empty());
+  ASSERT_FALSE(app.keys.empty());
+  EXPECT_EQ(VK_LMENU, app.keys.back().virtualKey);
+  EXPECT_TRUE(app.keys.back().systemKey);
+}
+
+TEST_F(EventHooks, AnAnsweredMessageGoesNoFurther) {
+  app.answer = std::make_pair(static_cast<UINT>(WM_CHAR), static_cast<WPARAM>('q'));
+  KeyboardInput::instance().lastChar = 0;
+  EXPECT_EQ(EventApplication::kAnswer, send(WM_CHAR, 'q', 0));
+  EXPECT_EQ(0u, KeyboardInput::instance().lastChar);
+  EXPECT_TRUE(app.messages.empty());
+  EXPECT_TRUE(app.text.empty());
+  // Not answered: the framework's handling follows as always.
+  send(WM_CHAR, 'r', 0);
+  EXPECT_EQ(static_cast<std::uint32_t>('r'), KeyboardInput::instance().lastChar);
+  EXPECT_TRUE(app.sawMessage(WM_CHAR, 'r'));
+  EXPECT_EQ(std::vector<char32_t>{U'r'}, app.text);
+  // A destruction the hook answers posts no quit message.
+  app.answer = std::make_pair(static_cast<UINT>(WM_DESTROY), static_cast<WPARAM>(0));
+  EXPECT_EQ(EventApplication::kAnswer, send(WM_DESTROY, 0, 0));
+  MSG quit = {};
+  EXPECT_FALSE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(EventHooks, KeyEventsCarryPositionRepeatAndModifiers) {
+  send(WM_KEYDOWN, 'A', 0x001E0001);
+  send(WM_KEYDOWN, 'A', 0x401E0001);
+  send(WM_KEYUP, VK_UP, static_cast<LPARAM>(0xC1480001u));
+  ASSERT_EQ(3u, app.keys.size());
+  EXPECT_EQ('A', app.keys[0].virtualKey);
+  EXPECT_EQ(0x1E, app.keys[0].scanCode);
+  EXPECT_TRUE(app.keys[0].down);
+  EXPECT_FALSE(app.keys[0].repeat);
+  EXPECT_TRUE(app.keys[1].repeat);
+  EXPECT_EQ(0xE048, app.keys[2].scanCode);
+  EXPECT_FALSE(app.keys[2].down);
+  // Nothing is held on this thread: no modifier but the toggles the display may have on.
+  for (const KeyEvent& event : app.keys) {
+    EXPECT_EQ(0u, event.modifiers & (kModifierShift | kModifierControl | kModifierAlt));
+  }
+  // A key message is still forwarded as before.
+  EXPECT_TRUE(app.sawMessage(WM_KEYUP, VK_UP));
+}
+
+TEST_F(EventHooks, ButtonsAndWheelsArriveWithTheirValues) {
+  send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  send(WM_RBUTTONUP, 0, MAKELPARAM(0xFFFB, 7));
+  send(WM_MBUTTONDOWN, 0, 0);
+  send(WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON1), MAKELPARAM(1, 2));
+  send(WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), MAKELPARAM(3, 4));
+  ASSERT_EQ(5u, app.buttons.size());
+  EXPECT_EQ(MouseButton::kLeft, app.buttons[0].button);
+  EXPECT_TRUE(app.buttons[0].down);
+  EXPECT_EQ(10, app.buttons[0].x);
+  EXPECT_EQ(20, app.buttons[0].y);
+  EXPECT_EQ(MouseButton::kRight, app.buttons[1].button);
+  EXPECT_FALSE(app.buttons[1].down);
+  EXPECT_EQ(-5, app.buttons[1].x);
+  EXPECT_EQ(MouseButton::kMiddle, app.buttons[2].button);
+  EXPECT_EQ(MouseButton::kX1, app.buttons[3].button);
+  EXPECT_EQ(MouseButton::kX2, app.buttons[4].button);
+  EXPECT_FALSE(app.buttons[4].down);
+  EXPECT_EQ(3, app.buttons[4].x);
+
+  send(WM_MOUSEWHEEL, MAKEWPARAM(0, 240), 0);
+  send(WM_MOUSEHWHEEL, MAKEWPARAM(0, static_cast<WORD>(-60)), 0);
+  ASSERT_EQ(2u, app.scrolls.size());
+  EXPECT_EQ(std::make_pair(0.0f, 2.0f), app.scrolls[0]);
+  EXPECT_EQ(std::make_pair(-0.5f, 0.0f), app.scrolls[1]);
+}
+
+TEST_F(EventHooks, CharactersSentInTheCodePageBecomeCodePoints) {
+  // Sent ANSI characters are converted from the code page (1252 in this prefix); controls are keys.
+  for (const WPARAM character : {WPARAM{'a'}, WPARAM{0xE9}, WPARAM{0x80}, WPARAM{0x0D}}) {
+    send(WM_CHAR, character, 0);
+  }
+  EXPECT_EQ((std::vector<char32_t>{U'a', 0xE9, 0x20AC}), app.text);
+  EXPECT_EQ((std::vector<std::uint32_t>{'a', 0xE9, 0x80}), app.lastCharAtText);
+}
+
+// Characters behind a key message, as translating a key press leaves them: the loop takes them as
+// UTF-16, so onText gets the whole code points while the ANSI procedure still gets '?'.
+TEST(EventHooksRunning, CharactersAfterAKeyMessageArriveWhole) {
+  EventApplication app;
+  app.closeAfterUpdates = 2;
+  app.atInit = [](TestApplication& a) {
+    // F1 produces no character of its own; the three characters wait behind it.
+    ::PostMessageA(a.window, WM_KEYDOWN, VK_F1, 0x003B0001);
+    for (const WPARAM unit : {WPARAM{0x436}, WPARAM{0xD83D}, WPARAM{0xDE00}, WPARAM{'z'}}) {
+      ::PostMessageW(a.window, WM_CHAR, unit, 0x003B0001);
+    }
+  };
+  EXPECT_EQ(0, app.run());
+  EXPECT_FALSE(app.overran());
+  EXPECT_EQ((std::vector<char32_t>{0x436, 0x1F600, U'z'}), app.text);
+  // The ANSI window saw its code page's stand-in for what 1252 cannot hold.
+  ASSERT_EQ(3u, app.lastCharAtText.size());
+  EXPECT_EQ(static_cast<std::uint32_t>('?'), app.lastCharAtText[0]);
+  EXPECT_EQ(static_cast<std::uint32_t>('z'), app.lastCharAtText[2]);
+  EXPECT_TRUE(app.sawMessage(WM_CHAR, 'z'));
+}
+
+TEST(EventHooksRunning, FrameHookRunsOncePerRenderedFrameBeforeRender) {
+  EventApplication app;
+  app.closeAfterUpdates = 5;
+  EXPECT_EQ(0, app.run());
+  int frames = 0;
+  for (std::size_t i = 0; i < app.hooks.size(); ++i) {
+    if (app.hooks[i] == TestApplication::Hook::kRender) {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(TestApplication::Hook::kNone, app.hooks[i - 1]) << "onFrame right before onRender";
+      ++frames;
+    }
+    if (app.hooks[i] == TestApplication::Hook::kNone) {
+      ASSERT_LT(i + 1, app.hooks.size());
+      EXPECT_EQ(TestApplication::Hook::kRender, app.hooks[i + 1]);
+    }
+  }
+  EXPECT_GT(frames, 0);
+  EXPECT_EQ(app.frameSecondsSeen, app.frameArgs);
+}
+
+}  // namespace
+}  // namespace velmora
