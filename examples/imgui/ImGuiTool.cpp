@@ -99,10 +99,20 @@ class ImGuiTool : public velmora::GL3Application {
     applyScale(contentScale());
   }
 
-  LRESULT onWindowMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) override {
+  // Every message reaches Dear ImGui's Win32 backend first, system keys (Alt, F10) included, except
+  // WM_CHAR: the window's characters are in its code page, so text comes through onText instead.
+  bool onAnyWindowMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT& result) override {
     if (message >= WM_KEYFIRST && message <= WM_MOUSELAST) framesToDraw = kFramesAfterInput;
-    if (feedDearImGui({target, message, wParam, lParam, 0, {}})) return 1;
-    return GL3Application::onWindowMessage(target, message, wParam, lParam);
+    if (message == WM_CHAR) return false;
+    const LRESULT answer = feedDearImGui({target, message, wParam, lParam, 0, {}});
+    if (answer == 0) return false;
+    result = answer;
+    return true;
+  }
+
+  void onText(char32_t codePoint) override {
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::GetIO().AddInputCharacter(codePoint);
   }
 
   void onResize(int, int) override { framesToDraw = kFramesAfterInput; }

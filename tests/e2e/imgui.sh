@@ -1,9 +1,10 @@
 # The Dear ImGui tool as a person uses it: the checkbox switches the clear colour, the slider drags,
-# text typed into the field comes back as typed, a click opens the menu bar's File menu, the panel
-# follows a resized window, the idle tool uses next to no processor time, closing the window ends it
-# with exit code 0 and its text in the final state, and at 144 DPI everything is half as large
-# again. The tool prints its state on every change (--print-state): what it shows and where its
-# items are.
+# text typed into the field (outside any ANSI code page) comes back as typed, Alt opens the menu bar
+# and F10 the demo window (both system keys, which reach Dear ImGui's Win32 backend only through the
+# framework's hook for every message), the panel follows a resized window, the idle tool uses next to
+# no processor time, File > Quit ends it with exit code 0 and its text in the final state, and at
+# 144 DPI everything is half as large again. The tool prints its state on every change
+# (--print-state): what it shows and where its items are.
 #   imgui.sh ImGuiTool.exe message_sender.exe
 source "$(dirname "$0")/lib.sh"
 
@@ -14,10 +15,9 @@ E2E_ARGUMENTS=(--print-state)
 TITLE="Dear ImGui on velmora"
 DARK_COLOUR="26,26,31"
 DIMMED_COLOUR="5,5,6"
-# What the text field is given, as xdotool key names, and as UTF-8: characters of the window's ANSI
-# code page (the framework's window class is an ANSI one).
-TYPED_KEYS=(a eacute z)
-TYPED_TEXT="aéz"
+# What the text field is given, as xdotool key names, and as UTF-8.
+TYPED_KEYS=(a eacute EuroSign Cyrillic_ZHE z)
+TYPED_TEXT="aé€Жz"
 # The idle tool may use at most this many clock ticks of processor time in IDLE_SECONDS: 2% of one
 # core.
 IDLE_SECONDS=10
@@ -141,12 +141,19 @@ expect_state name "$TYPED_TEXT"
 xdotool key Return
 expect_state active none
 
-# A click on File opens the menu, Escape closes it.
-read -r x y <<<"$(item_point file)"
-xdotool mousemove "$x" "$y" click 1
+# Alt alone takes the keyboard to the menu bar, Space opens its first menu, Escape closes it.
+xdotool key Alt_L
+expect_state focus file
+xdotool key space
 expect_state menu File
 xdotool key Escape
 expect_state menu none
+
+# F10 shows Dear ImGui's demo window and hides it again.
+xdotool key F10
+expect_state demo 1
+xdotool key F10
+expect_state demo 0
 
 # Resized from another program, the window's panel follows: it spans the new height, and the
 # cleared part fills the rest.
@@ -180,11 +187,14 @@ frames=$(($(e2e_frames) - frames))
 [ "$used" -le "$IDLE_TICKS" ] ||
   e2e_fail "the idle tool used $used clock ticks in $IDLE_SECONDS s (at most $IDLE_TICKS), $frames frames"
 
-# Closed by its window's close message: exit code 0, and the final state still has the text.
-"$E2E_WINE_RUN" "$E2E_LOADER" "$SENDER" "$(state_field window)" message 0x10 0 0 >/dev/null ||
-  e2e_fail "message_sender could not close the window"
+# File > Quit, by the keyboard: exit code 0, and the final state still has the text.
+xdotool key Alt_L
+expect_state focus file
+xdotool key space
+expect_state focus quit
+xdotool key space
 e2e_wait_exit
-[ "$E2E_STATUS" -eq 0 ] || e2e_fail "the tool exited with code $E2E_STATUS after WM_CLOSE"
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "the tool exited with code $E2E_STATUS after File > Quit"
 final=$(tr -d '\r' <"$E2E_OUTPUT" | grep '^final ' || true)
 [ "${final#* name=}" = "$TYPED_TEXT" ] || e2e_fail "the final state is \"$final\""
 
@@ -202,6 +212,6 @@ expect_state panel "$((panel_w * 3 / 2))x$(state_field client | cut -dx -f2)"
 e2e_wait_exit
 [ "$E2E_STATUS" -eq 0 ] || e2e_fail "the tool exited with code $E2E_STATUS after WM_CLOSE"
 
-echo "PASS: checkbox, slider, text $TYPED_TEXT, File menu, resize to ${new_w}x$new_h," \
+echo "PASS: checkbox, slider, text $TYPED_TEXT, Alt menu, F10 demo, resize to ${new_w}x$new_h," \
   "idle $IDLE_SECONDS s: $used clock ticks of $(getconf CLK_TCK) a second, $frames frames;" \
-  "closed; at 144 DPI a panel $((panel_w * 3 / 2)) pixels wide"
+  "File > Quit; at 144 DPI a panel $((panel_w * 3 / 2)) pixels wide"
