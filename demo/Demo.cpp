@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <GL/gl.h>
-
 #include <velmora/input/KeyboardInput.h>
 #include <velmora/wgl/ExtensionRegistry.h>
 #include <velmora/wgl/WGL_EXT_swap_control.h>
@@ -11,8 +9,6 @@
 #include <string>
 
 #include "DemoLogic.h"
-#include "platform/PlatformCalls.h"
-#include "platform/WindowProcException.h"
 
 namespace {
 
@@ -27,20 +23,16 @@ bool textSupportedExtensions() {
 }
 
 void Demo::onInit(int, char**) {
-  using velmora::sys;
   wglSwapIntervalEXT(1);
 
   if (cachedMajorVersion == 0 && cachedMinorVersion == 0) {
-    const GLubyte* version = sys().glGetString(GL_VERSION);
-    parseGLVersion(reinterpret_cast<const char*>(version), cachedMajorVersion, cachedMinorVersion);
+    parseGLVersion(glVersionString(), cachedMajorVersion, cachedMinorVersion);
   }
   const std::string title = demoTitle(cachedMajorVersion, cachedMinorVersion);
   setWindowTitle(title.c_str());
 
   if (!textSupportedExtensions()) {
-    // The box's modal loop dispatches the main window's messages.
-    velmora::callRunningWindowProc(sys().MessageBoxA, window, "Extension testing failed!",
-                                   "textSupportedExtensions()", MB_OK);
+    showMessageBox("Extension testing failed!", "textSupportedExtensions()", MB_OK);
   }
 }
 

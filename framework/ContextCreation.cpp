@@ -144,6 +144,10 @@ PixelFormatReport GL3Application::createdPixelFormat() const {
   return report;
 }
 
+const char* GL3Application::glVersionString() const {
+  return reinterpret_cast<const char*>(sys().glGetString(GL_VERSION));
+}
+
 void GL3Application::destroyGLContext() {
   if (deviceContext != nullptr) {
     if (renderContext != nullptr) {

@@ -82,6 +82,10 @@ bool GL3Application::setWindowTitle(const char* title) {
   return callRunningWindowProc(sys().SetWindowTextA, window, title) != FALSE;
 }
 
+int GL3Application::showMessageBox(const char* text, const char* caption, UINT type) {
+  return callRunningWindowProc(sys().MessageBoxA, window, text, caption, type);
+}
+
 void GL3Application::requestClose(int code) {
   exitCode = code;
   if (window != nullptr) {

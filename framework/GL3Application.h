@@ -168,6 +168,11 @@ class GL3Application {
   // the platform took it. An exception that onWindowMessage throws while the caption message is
   // handled comes out of this call.
   bool setWindowTitle(const char* title);
+  // Shows a modal message box owned by the main window (by none before the window exists) and
+  // returns the button that dismissed it (IDOK, IDCANCEL, ...), or 0 when the box could not be
+  // shown. `type` takes MessageBoxA's MB_* flags. The box's modal loop dispatches the main window's
+  // messages: an exception that a hook throws meanwhile comes out of this call.
+  int showMessageBox(const char* text, const char* caption, UINT type);
   // Ends the program with `code`: stores it in exitCode and posts WM_CLOSE to the main window. The
   // current frame is still rendered and presented; the window closes during the next pass of the
   // frame loop (onWindowMessage sees WM_CLOSE, whose default destroys the window) and run() returns
@@ -178,6 +183,10 @@ class GL3Application {
   // Valid once context creation has set the format (from onInit on); call it with the context
   // current, which the driver's attribute query needs. Before the format is set: index 0.
   PixelFormatReport createdPixelFormat() const;
+  // The current context's version string, glGetString(GL_VERSION): the major number, a point and
+  // the minor number, then whatever the driver adds ("4.5.0 NVIDIA 551.23"); null when no context
+  // is current. The driver owns the text. Call it with the context current (from onInit on).
+  const char* glVersionString() const;
   // The DPI of the main window's monitor divided by 96 (1.5 at 144 DPI, 2 at 192): the factor to
   // size text and UI by. It follows WM_DPICHANGED. A process that is not DPI-aware (no
   // per-monitor awareness in its manifest: see the README) always reads 1, since the system

@@ -1,5 +1,5 @@
 // The members an application calls while it runs: the frame clock, requestClose, setWindowTitle,
-// and a debug context on request, each through a real run.
+// showMessageBox, glVersionString, and a debug context on request, each through a real run.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -182,6 +182,126 @@ TEST(SetWindowTitle, AnExceptionHeldWhileTheCaptionIsSetComesOutOfTheCall) {
   ASSERT_EQ(1u, boxes.calls().size());
   EXPECT_EQ(TestApplication::kThrownText, boxes.calls()[0].text);
   EXPECT_EQ(0, app.count(Hook::kUpdate));
+}
+
+// What the scripted box saw, and what it answers.
+struct ScriptedBox {
+  std::vector<MessageBoxCall> calls;
+  int answer = IDOK;
+  // A message the box's modal loop dispatches to its owner, as a real one dispatches paint and
+  // timer messages; 0 for none.
+  UINT sendToOwner = 0;
+};
+ScriptedBox scriptedBox;
+
+int WINAPI scriptedMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  MessageBoxCall call;
+  call.owner = owner;
+  call.text = text;
+  call.caption = caption;
+  call.type = type;
+  scriptedBox.calls.push_back(call);
+  if (scriptedBox.sendToOwner != 0 && owner != nullptr) {
+    ::SendMessageA(owner, scriptedBox.sendToOwner, 0, 0);
+  }
+  return scriptedBox.answer;
+}
+
+// The answer comes back whatever it is: 0 stands for a box the system could not show.
+TEST(ShowMessageBox, IsOwnedByTheMainWindowOnceItExistsAndReturnsTheAnswer) {
+  ScopedOverride box(sys().MessageBoxA, &scriptedMessageBox);
+  for (const int answer : {IDOK, IDNO, 0}) {
+    SCOPED_TRACE(answer);
+    scriptedBox = ScriptedBox();
+    scriptedBox.answer = answer;
+    TestApplication app;
+    const int before = app.showMessageBox("before the window", "early", MB_OK);
+    int during = -1;
+    app.atInit = [&](TestApplication& a) {
+      during = a.showMessageBox("asked in onInit", "a question", MB_YESNO | MB_ICONQUESTION);
+      a.requestClose(0);
+    };
+    EXPECT_EQ(0, app.run());
+
+    EXPECT_EQ(answer, before);
+    EXPECT_EQ(answer, during);
+    ASSERT_EQ(2u, scriptedBox.calls.size());
+    EXPECT_EQ(nullptr, scriptedBox.calls[0].owner);
+    EXPECT_EQ("before the window", scriptedBox.calls[0].text);
+    EXPECT_EQ("early", scriptedBox.calls[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), scriptedBox.calls[0].type);
+    EXPECT_EQ(app.window, scriptedBox.calls[1].owner);
+    EXPECT_EQ("asked in onInit", scriptedBox.calls[1].text);
+    EXPECT_EQ("a question", scriptedBox.calls[1].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION), scriptedBox.calls[1].type);
+  }
+}
+
+TEST(ShowMessageBox, AnExceptionThrownWhileTheBoxIsUpComesOutOfTheCall) {
+  constexpr UINT kThrowingMessage = WM_APP + 0x52;
+  scriptedBox = ScriptedBox();
+  scriptedBox.sendToOwner = kThrowingMessage;
+  ScopedOverride box(sys().MessageBoxA, &scriptedMessageBox);
+  TestApplication app;
+  app.throwFrom = Hook::kWindowMessage;
+  app.throwMessage = kThrowingMessage;
+  std::string caught;
+  app.atInit = [&](TestApplication& a) {
+    try {
+      a.showMessageBox("the box", "caption", MB_OK);
+    } catch (const std::runtime_error& e) {
+      caught = e.what();
+      throw;
+    }
+  };
+  EXPECT_EQ(1, app.run());
+  EXPECT_EQ(TestApplication::kThrownText, caught);
+  // The application's box, then the failure box, which has no owner to dispatch to.
+  ASSERT_EQ(2u, scriptedBox.calls.size());
+  EXPECT_EQ("the box", scriptedBox.calls[0].text);
+  EXPECT_EQ(TestApplication::kThrownText, scriptedBox.calls[1].text);
+  EXPECT_EQ(0, app.count(Hook::kUpdate));
+}
+
+const char* scriptedVersion = nullptr;
+
+const GLubyte* APIENTRY scriptedGetString(GLenum name) {
+  if (name == GL_VERSION) {
+    return reinterpret_cast<const GLubyte*>(scriptedVersion);
+  }
+  return realPlatformCalls().glGetString(name);
+}
+
+TEST(GLVersionString, IsTheCurrentContextsVersionText) {
+  TestApplication app;
+  EXPECT_EQ(nullptr, app.glVersionString()) << "no context is current before run()";
+  std::string seen;
+  std::string driver;
+  app.atInit = [&](TestApplication& a) {
+    const char* text = a.glVersionString();
+    seen = text != nullptr ? text : "(null)";
+    driver = reinterpret_cast<const char*>(::glGetString(GL_VERSION));
+    a.requestClose(0);
+  };
+  EXPECT_EQ(0, app.run());
+  EXPECT_EQ(driver, seen);
+  EXPECT_EQ(nullptr, app.glVersionString()) << "run() made its context no longer current";
+}
+
+// The text comes from the table's glGetString, so a scripted driver's version (or none) shows.
+TEST(GLVersionString, ReturnsWhatTheDriverAnswers) {
+  ScopedOverride getString(sys().glGetString, &scriptedGetString);
+  for (const char* version : {"3.3.0 - Build 8.15.10.2696", static_cast<const char*>(nullptr)}) {
+    scriptedVersion = version;
+    TestApplication app;
+    const char* seen = "(not read)";
+    app.atInit = [&](TestApplication& a) {
+      seen = a.glVersionString();
+      a.requestClose(0);
+    };
+    EXPECT_EQ(0, app.run());
+    EXPECT_EQ(version, seen);
+  }
 }
 
 // The context's flags as OpenGL 3.0 reports them.
