@@ -82,6 +82,12 @@ int GL3Application::runFrameLoop() {
       }
     }
 
+    // A deactivation can arrive before the platform has switched its foreground window. A
+    // full-screen window confirmed inactive is minimised, which runs the procedure.
+    if (activationToConfirm) {
+      callRunningWindowProc([this] { confirmActivation(); });
+    }
+
     // A minimised window stays active (its WM_ACTIVATE carries the minimised flag) but shows
     // nothing: the loop waits as while inactive, until the messages of its restore arrive.
     // Minimising sizes the client to 0 x 0 first, so only then is the window asked: a user32 call

@@ -81,4 +81,21 @@ void GL3Application::restoreSavedClientSize() {
   }
 }
 
+void GL3Application::followDisplayChange() {
+  if (!isFullScreen) {
+    return;
+  }
+  // Runs inside the window procedure: what SetWindowPos runs there is rethrown by the caller's
+  // platform call.
+  const std::int32_t screenWidth = sys().GetSystemMetrics(SM_CXSCREEN);
+  const std::int32_t screenHeight = sys().GetSystemMetrics(SM_CYSCREEN);
+  const WindowPlacement saved = {savedWindowRect.left, savedWindowRect.top, savedWindowRect.right,
+                                 savedWindowRect.bottom};
+  const WindowPlacement placed = placementInsideScreen(saved, screenWidth, screenHeight);
+  savedWindowRect = {placed.left, placed.top, placed.right, placed.bottom};
+  clientWidth = screenWidth;
+  clientHeight = screenHeight;
+  sys().SetWindowPos(window, HWND_TOPMOST, 0, 0, screenWidth, screenHeight, SWP_NOACTIVATE);
+}
+
 }  // namespace velmora

@@ -123,6 +123,8 @@ int GL3Application::run() {
         throw;
       }
       destroyGLContext();
+    } else {
+      result = 1;
     }
   } catch (const std::exception& e) {
     destroyGLContext();

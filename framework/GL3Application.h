@@ -140,7 +140,8 @@ class GL3Application {
   //              destroyed (a quit message the application posts itself gives its own value);
   //   1          after a std::exception escaped start-up or a hook: it is shown in a modal message
   //              box "GL3Application Unhandled Exception" with what() as text, after onShutdown;
-  //   0          when the window could not be created (no hook runs, no box is shown).
+  //   1          also when the window could not be created (no hook runs, no box is shown), so
+  //              that whoever started the program learns that it could not open its window.
   // Any other exception type runs onShutdown and then leaves run() unchanged, releasing nothing.
   // An exception a window procedure still holds when run() ends (one thrown while the box was up)
   // is dropped with it, on every way out.
@@ -218,6 +219,17 @@ class GL3Application {
   void toggleFullScreen();
   void createGLContext();
   void destroyGLContext();
+  // Makes isActive true or false; a call that changes it acquires the mouse and takes the
+  // keyboard's state afresh (so a key held through the activation is no press), or minimises a
+  // full-screen window and releases the mouse. handleMessage calls it for WM_ACTIVATE as the
+  // platform's foreground window decides; the frame loop asks the platform again once the queue
+  // is empty after one (confirmActivation), since the platform may switch only after the message.
+  void changeActivation(bool active);
+  void confirmActivation();
+  // In full screen: covers the screen's new size and moves the saved window rectangle inside it,
+  // so that leaving full screen puts the window on the screen. handleMessage calls it for
+  // WM_DISPLAYCHANGE.
+  void followDisplayChange();
 
   // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
   // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext, depthBits,
@@ -253,9 +265,10 @@ class GL3Application {
   float timeAccumulator = 0.0f;
   // True while in full screen.
   bool isFullScreen = false;
-  // True while the main window is the active window; the frame loop updates and renders only then
-  // and otherwise sleeps until the next message. A minimised window may stay active: the loop
-  // sleeps while it is minimised too.
+  // True while the main window is the active window (the platform's foreground window, whatever a
+  // WM_ACTIVATE from another program says); the frame loop updates and renders only then and
+  // otherwise sleeps until the next message. A minimised window may stay active: the loop sleeps
+  // while it is minimised too.
   bool isActive = false;
   // True: switch to full screen before the window is first shown. Default false.
   bool startFullScreen = false;
@@ -363,6 +376,8 @@ class GL3Application {
   // rectangle alone is restored).
   std::int32_t savedClientWidth = 0;
   std::int32_t savedClientHeight = 0;
+  // Set by a WM_ACTIVATE, cleared when the frame loop has asked the platform again.
+  bool activationToConfirm = false;
 };
 
 }  // namespace velmora

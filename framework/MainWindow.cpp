@@ -49,6 +49,20 @@ std::uint32_t currentModifiers() {
   return modifiersFromKeyStates(states);
 }
 
+Foreground foregroundAs(HWND window) {
+  const HWND foreground = sys().GetForegroundWindow();
+  if (foreground == nullptr) {
+    return Foreground::kNone;
+  }
+  return foreground == window ? Foreground::kThisWindow : Foreground::kOtherWindow;
+}
+
+void follow(GL3Application& application, Activation activation) {
+  if (activation != Activation::kIgnore) {
+    application.changeActivation(activation == Activation::kActivate);
+  }
+}
+
 }  // namespace
 
 bool GL3Application::createMainWindow() {
@@ -169,6 +183,29 @@ LRESULT CALLBACK GL3Application::staticWindowProc(HWND window, UINT message, WPA
   }
 }
 
+void GL3Application::changeActivation(bool active) {
+  if (active == isActive) {
+    return;
+  }
+  // Set first: minimising sends WM_ACTIVATE again, which then finds nothing left to change.
+  isActive = active;
+  MouseInput& mouseInput = MouseInput::instance();
+  if (active) {
+    mouseInput.acquire(window);
+    KeyboardInput::instance().acquire();
+  } else {
+    if (isFullScreen) {
+      sys().ShowWindow(window, SW_MINIMIZE);
+    }
+    mouseInput.release();
+  }
+}
+
+void GL3Application::confirmActivation() {
+  activationToConfirm = false;
+  follow(*this, activationFrom(foregroundAs(window)));
+}
+
 LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Any message is an event for the frame loop, one the hook answers too.
   messageSeen = true;
@@ -206,6 +243,12 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
 
     case WM_DESTROY:
       wakeTarget = nullptr;
+      // The deactivation that comes with the destruction may find the window still in front: a
+      // window that is going is active no more.
+      if (isActive) {
+        isActive = false;
+        mouseInput.release();
+      }
       sys().PostQuitMessage(exitCode);
       return 0;
 
@@ -229,21 +272,13 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       break;
 
     case WM_ACTIVATE:
-      switch (activationFor(wParam)) {
-        case Activation::kDeactivate:
-          if (isFullScreen) {
-            sys().ShowWindow(window, SW_MINIMIZE);
-          }
-          mouseInput.release();
-          isActive = false;
-          break;
-        case Activation::kActivate:
-          mouseInput.acquire(window);
-          isActive = true;
-          break;
-        case Activation::kIgnore:
-          break;
-      }
+      // Any program can send or post WM_ACTIVATE, so the platform's foreground window decides.
+      follow(*this, activationFor(wParam, foregroundAs(window)));
+      activationToConfirm = true;
+      break;
+
+    case WM_DISPLAYCHANGE:
+      followDisplayChange();
       break;
 
     case WM_SYSKEYDOWN:

@@ -55,6 +55,25 @@ Activation activationFor(std::uint64_t wParam) {
   return Activation::kIgnore;
 }
 
+Activation activationFor(std::uint64_t wParam, Foreground foreground) {
+  if (foreground == Foreground::kNone) {
+    return activationFor(wParam);
+  }
+  return activationFrom(foreground);
+}
+
+Activation activationFrom(Foreground foreground) {
+  switch (foreground) {
+    case Foreground::kThisWindow:
+      return Activation::kActivate;
+    case Foreground::kOtherWindow:
+      return Activation::kDeactivate;
+    case Foreground::kNone:
+      break;
+  }
+  return Activation::kIgnore;
+}
+
 ClientSize clientSizeFromSizeMessage(std::uint64_t lParam) {
   ClientSize size;
   size.width = static_cast<std::int32_t>(lParam & 0xFFFFu);

@@ -35,6 +35,19 @@ enum class Activation { kDeactivate, kActivate, kIgnore };
 // half (or anything else unexpected) changes nothing.
 Activation activationFor(std::uint64_t wParam);
 
+// Which window the platform has in the foreground, as the main window sees it: itself, another
+// window, or none (a switch under way, or the platform gave no answer).
+enum class Foreground { kThisWindow, kOtherWindow, kNone };
+
+// Returns what a WM_ACTIVATE does when the platform's foreground is also known. Any program can
+// send or post the message, so the platform's answer decides: the window is active exactly while
+// it is the foreground window. Only while there is no answer does wParam decide, as above.
+Activation activationFor(std::uint64_t wParam, Foreground foreground);
+
+// Returns the activation the platform's foreground alone gives, for a check made after the
+// message: with no answer, nothing changes.
+Activation activationFrom(Foreground foreground);
+
 struct ClientSize {
   std::int32_t width = 0;
   std::int32_t height = 0;

@@ -11,6 +11,7 @@ set(VELMORA_DECISION_SOURCES
     FrameLoopLogic.h
     FrameTimerLogic.cpp
     FrameTimerLogic.h
+    FullScreenLogic.cpp
     FullScreenLogic.h
     GLProcAddressLogic.cpp
     GLProcAddressLogic.h

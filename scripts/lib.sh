@@ -271,6 +271,12 @@ velmora_start_wine() {
   wine cmd.exe /c pause <"$fifo" >/dev/null 2>&1 &
   exec {VELMORA_DESKTOP_KEEPER}>"$fifo"
   rm -f "$fifo"
+  # The desktop process itself is started by the first program that asks for the desktop window,
+  # and it inherits that program's output: a test's, whose output pipe it would then hold open
+  # until the prefix ends, so that the test never counted as finished. Asked for here, with no
+  # output, by a program that ends at once.
+  wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 ||
+    velmora_die "wine cannot start programs in $WINEPREFIX"
 }
 
 # Ends the server of the current prefix and waits for it, before another prefix takes over.

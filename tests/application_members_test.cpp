@@ -163,6 +163,32 @@ TEST(SetWindowTitle, SetsTheCaptionAndLeavesTheField) {
   EXPECT_STREQ("first", app.windowTitle);
 }
 
+BOOL WINAPI refusingSetWindowText(HWND, LPCSTR) {
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+// The platform's answer, not a promise: a refused caption is false, and the caption stays.
+TEST(SetWindowTitle, RefusedCaptionIsFalse) {
+  TestApplication app;
+  app.windowTitle = "first";
+  bool answer = true;
+  std::string caption;
+  app.atInit = [&](TestApplication& a) {
+    {
+      ScopedOverride refused(sys().SetWindowTextA, &refusingSetWindowText);
+      answer = a.setWindowTitle("refused");
+    }
+    char text[64] = {};
+    ::GetWindowTextA(a.window, text, sizeof text);
+    caption = text;
+    a.requestClose(0);
+  };
+  EXPECT_EQ(0, app.run());
+  EXPECT_FALSE(answer);
+  EXPECT_EQ("first", caption);
+}
+
 TEST(SetWindowTitle, AnExceptionHeldWhileTheCaptionIsSetComesOutOfTheCall) {
   ScopedMessageBoxRecorder boxes;
   TestApplication app;

@@ -211,7 +211,8 @@ TEST(ApplicationRun, ThrownIntLeavesRunAfterShutdown) {
   }
 }
 
-TEST(ApplicationRun, FailedWindowCreationCallsNoHookAndReturnsZero) {
+// Whoever started the program (a script, a service) learns that it could not open its window.
+TEST(ApplicationRun, FailedWindowCreationCallsNoHookAndReturnsOne) {
   struct Case {
     const char* name;
     bool failRegistration;
@@ -228,7 +229,7 @@ TEST(ApplicationRun, FailedWindowCreationCallsNoHookAndReturnsZero) {
     TestApplication app;
     app.closeAfterUpdates = 0;
 
-    EXPECT_EQ(0, app.run());
+    EXPECT_EQ(1, app.run());
 
     EXPECT_TRUE(app.hooks.empty());
     EXPECT_TRUE(app.messages.empty());

@@ -6,7 +6,7 @@
 // every frame at their first occurrences in the loop; a clipboard round trip in onInit and a
 // scripted game pad read before every step and set rumbling). Each run must end as the failure
 // calls for (the start-up failure's message and exit code 1, the next rung of the version ladder,
-// the multisample and query-window fallbacks, exit code 0 without a window, or a normal run that
+// the multisample and query-window fallbacks, exit code 1 without a window, or a normal run that
 // keeps taking update steps and gets its context back from the DummyGLWindow), give back everything
 // it acquired in a sound order, never show a message box with a quit message waiting, and leave no
 // quit message behind.
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "platform/PlatformCalls.h"
 #include "support/AssertionRecorder.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/OtherWindow.h"
 #include "support/PlatformCallTrace.h"
 #include "support/ScriptedGamepads.h"
 #include "support/TestApplication.h"
@@ -48,6 +50,7 @@ constexpr char kPointOption[] = "--sweep-point=";
 constexpr char kReportOption[] = "--sweep-report=";
 constexpr char kTraceOption[] = "--sweep-trace";
 // A run takes a second or two; the limit only catches one that hangs, on a machine however loaded.
+// The first run that hangs ends the sweep, reported with the phase and the call it was in.
 constexpr DWORD kRunTimeLimitMs = 120000;
 // Launches of one run the system may refuse before the run counts as not started.
 constexpr int kLaunchAttempts = 3;
@@ -72,6 +75,64 @@ enum Phase : int {
 };
 
 bool inLadder(int phase) { return phase >= kLadder; }
+
+std::string phaseName(int phase) {
+  static const char* const kNames[] = {
+      "construction",       "start-up", "main window",     "context",    "format selector",
+      "extension registry", "onInit",   "query in onInit", "frame loop", "shut-down"};
+  if (inLadder(phase)) {
+    return "version ladder, attempt " + std::to_string(phase - kLadder + 1);
+  }
+  return phase >= 0 && phase <= kShutdown ? kNames[phase] : "phase " + std::to_string(phase);
+}
+
+// Where a run is, kept in memory the sweep can read while the run hangs: the latest call begun,
+// its occurrence and its phase, and the hooks reached.
+struct RunProgress {
+  int call = -1;
+  int occurrence = 0;
+  int phase = 0;
+  int updates = 0;
+  int renders = 0;
+};
+
+std::string progressName(DWORD processId) {
+  return "Local\\VelmoraFaultSweepProgress" + std::to_string(processId);
+}
+
+// The run's own progress record, shared under its process id; null when the platform gave none.
+RunProgress* shareProgress() {
+  const HANDLE mapping =
+      ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(RunProgress),
+                           progressName(::GetCurrentProcessId()).c_str());
+  if (mapping == nullptr) {
+    return nullptr;
+  }
+  // Kept for the life of the process.
+  return static_cast<RunProgress*>(
+      ::MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(RunProgress)));
+}
+
+// What a hung run was doing, read from its progress record before it is ended.
+std::string progressOf(DWORD processId) {
+  const HANDLE mapping = ::OpenFileMappingA(FILE_MAP_READ, FALSE, progressName(processId).c_str());
+  if (mapping == nullptr) {
+    return "no progress record";
+  }
+  std::string text = "no progress record";
+  if (const void* view = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(RunProgress))) {
+    RunProgress progress;
+    std::memcpy(&progress, view, sizeof progress);
+    ::UnmapViewOfFile(view);
+    text = "in " + phaseName(progress.phase) + ", after " + std::to_string(progress.updates) +
+           " update steps and " + std::to_string(progress.renders) + " renders, latest call " +
+           (progress.call < 0 ? std::string("none")
+                              : callName(static_cast<Call>(progress.call)) + std::string(" #") +
+                                    std::to_string(progress.occurrence));
+  }
+  ::CloseHandle(mapping);
+  return text;
+}
 
 // Follows the run from the calls it makes and the hooks it reaches.
 class PhaseTracker {
@@ -355,9 +416,9 @@ BOOL WINAPI countedWaitMessage() {
 }
 constexpr std::chrono::milliseconds kLongestWait{250};
 
-// What the baseline does in its frame loop: lose activation and have it back after a short timer,
-// enter and leave full screen, then take kSteadyUpdates more steps from the timer and close. The
-// window is closed at the time limit too.
+// What the baseline does in its frame loop: lose activation to a window of its own in front and
+// have it back after a short timer, enter and leave full screen, then take kSteadyUpdates more
+// steps from the timer and close. The window is closed at the time limit too.
 class SweepScript {
  public:
   void update(TestApplication& a) {
@@ -373,7 +434,7 @@ class SweepScript {
         waitsAtDeactivation_ = waitsMade;
         deactivatedAt_ = std::chrono::steady_clock::now();
         ::SetTimer(a.window, kReactivateTimer, 10, nullptr);
-        ::SendMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
+        other_ = std::make_unique<OtherWindow>();
         break;
       case Stage::kInactive:
         break;
@@ -417,12 +478,9 @@ class SweepScript {
       if (stage_ == Stage::kInactive) {
         stage_ = Stage::kEnterFullScreen;
       }
-      ::SendMessageA(a.window, WM_ACTIVATE, WA_ACTIVE, 0);
+      other_.reset();
+      ::SetForegroundWindow(a.window);
       return 0;
-    }
-    // A late activation from the display would end the wait before the timer: undone.
-    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && stage_ == Stage::kInactive) {
-      ::PostMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
     }
     return std::nullopt;
   }
@@ -453,6 +511,7 @@ class SweepScript {
   }
 
   Stage stage_ = Stage::kDeactivate;
+  std::unique_ptr<OtherWindow> other_;
   int waitsAtDeactivation_ = 0;
   std::chrono::steady_clock::time_point deactivatedAt_;
   int updates_ = 0;
@@ -506,7 +565,18 @@ TEST(FaultSweepChild, Run) {
                                                                &countedWaitMessage};
     PlatformCallTrace trace(plan);
     PhaseTracker phases(trace);
-    trace.phaseOf = [&phases](Call call, const CallDetail& detail) { return phases(call, detail); };
+    static RunProgress unshared;
+    RunProgress* progress = shareProgress();
+    if (progress == nullptr) {
+      progress = &unshared;
+    }
+    trace.phaseOf = [&phases, &trace, progress](Call call, const CallDetail& detail) {
+      const int phase = phases(call, detail);
+      progress->call = static_cast<int>(call);
+      progress->occurrence = trace.count(call);
+      progress->phase = phase;
+      return phase;
+    };
 
     int result = -1;
     int createdVersion = 0;
@@ -539,6 +609,7 @@ TEST(FaultSweepChild, Run) {
         clipboardRead = clipboardText();
       };
       app.atUpdate = [&](TestApplication& a) {
+        ++progress->updates;
         scriptedPads.now += kTicksPerUpdate;
         padConnected = gamepads.connected(0);
         if (padConnected && !rumbleAsked) {
@@ -547,7 +618,10 @@ TEST(FaultSweepChild, Run) {
         }
         script.update(a);
       };
-      app.atRender = [&script](TestApplication& a) { script.render(a); };
+      app.atRender = [&script, progress](TestApplication& a) {
+        ++progress->renders;
+        script.render(a);
+      };
       app.atMessage = [&script](TestApplication& a, UINT message, WPARAM wParam,
                                 LPARAM) -> std::optional<LRESULT> {
         return script.message(a, message, wParam);
@@ -609,7 +683,7 @@ TEST(FaultSweepChild, Run) {
                  "raw input is registered for another window than the main one");
           break;
         case Expectation::Kind::kNotCreated:
-          expect(result == 0, "exit code " + std::to_string(result) + " without a window");
+          expect(result == 1, "exit code " + std::to_string(result) + " without a window");
           expect(app.hooks.empty(), "hooks ran without a window");
           expect(failureBoxes.empty(), "a message box without a window");
           break;
@@ -710,6 +784,7 @@ TEST(FaultSweepChild, Run) {
 struct RunResult {
   double seconds = 0;
   bool finished = false;  // ended within the time limit with a report
+  bool hung = false;      // ended by the sweep at the time limit
   bool fired = false;
   DWORD exitCode = 0;
   std::vector<std::string> problems;
@@ -769,9 +844,12 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   }
   ::CloseHandle(nul);
   if (::WaitForSingleObject(process.hProcess, kRunTimeLimitMs) != WAIT_OBJECT_0) {
+    // Read before the run is ended, which takes its record with it.
+    run.hung = true;
+    run.problems.push_back("did not end within " + std::to_string(kRunTimeLimitMs / 1000) +
+                           " s: " + progressOf(process.dwProcessId));
     ::TerminateProcess(process.hProcess, 99);
     ::WaitForSingleObject(process.hProcess, 5000);
-    run.problems.push_back("did not end within " + std::to_string(kRunTimeLimitMs / 1000) + " s");
   }
   ::GetExitCodeProcess(process.hProcess, &run.exitCode);
   ::CloseHandle(process.hThread);
@@ -822,15 +900,15 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   const auto start = std::chrono::steady_clock::now();
   int serial = 0;
   const RunResult baseline = runPoint(FaultPlan{}, serial++);
-  ASSERT_TRUE(baseline.finished);
+  ASSERT_TRUE(baseline.finished) << (baseline.problems.empty() ? "" : baseline.problems.front());
   ASSERT_TRUE(baseline.problems.empty()) << baseline.problems.front();
   ASSERT_TRUE(baseline.leaks.empty()) << baseline.leaks.front();
-  // The baseline waits, switches full screen, sets a title and shows a box, so these calls fail
-  // too.
+  // The baseline waits, loses activation, switches full screen, sets a title and shows a box, so
+  // these calls fail too.
   for (const char* widened :
        {"WaitMessage", "SetWindowPos", "GetWindowRect", "SetWindowTextA", "MessageBoxA",
         "GdiplusStartup", "RegisterRawInputDevices", "OpenClipboard", "SetClipboardData",
-        "LoadLibraryA", "XInputGetState", "XInputSetState"}) {
+        "LoadLibraryA", "XInputGetState", "XInputSetState", "GetForegroundWindow"}) {
     EXPECT_GT(baseline.counts.count(widened), 0u) << "the baseline made no " << widened;
   }
 
@@ -894,9 +972,14 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
       }
       ++points;
       judge(alone, single);
+      // A hung run ends the sweep at once: it is reported now, with what it was doing, rather
+      // than after every later point has also waited out its limit.
+      ASSERT_FALSE(single.hung) << pointText(alone) << ": " << single.problems.front();
       if (canKeepFailing(call)) {
         const FaultPlan onwards{call, occurrence, true};
-        judge(onwards, runPoint(onwards, serial++));
+        const RunResult sticky = runPoint(onwards, serial++);
+        judge(onwards, sticky);
+        ASSERT_FALSE(sticky.hung) << pointText(onwards) << ": " << sticky.problems.front();
       }
       if (!single.finished && occurrence > count) {
         break;

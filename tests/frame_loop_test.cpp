@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/PlatformCalls.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/OtherWindow.h"
 #include "support/TestApplication.h"
 #include "wgl/DummyGLWindow.h"
 
@@ -64,28 +66,14 @@ TEST_F(FrameLoop, SnapshotsPrecedeEveryStepAndEveryRenderIsPresented) {
   // An overrun leaves a sequence too long to match.
   ASSERT_FALSE(app.overran());
   EXPECT_TRUE(boxes.calls().empty());
-  // Each pass: one timer read, then per step mouse (three buttons) and keyboard, then the update;
-  // then one render and one swap.
-  EXPECT_TRUE(std::regex_match(sequence, std::regex("(Q+(MMMKU)*RS)+"))) << sequence.substr(0, 400);
+  // The loop's first timer read and the keyboard read at the activation, then each pass: one timer
+  // read, then per step mouse (three buttons) and keyboard, then the update; then one render and
+  // one swap.
+  EXPECT_TRUE(std::regex_match(sequence, std::regex("QK(Q+(MMMKU)*RS)+")))
+      << sequence.substr(0, 400);
   EXPECT_GE(app.count(Hook::kUpdate), 12);
   EXPECT_EQ(app.count(Hook::kRender),
             static_cast<int>(std::count(sequence.begin(), sequence.end(), 'S')));
-}
-
-// Makes the main window really inactive by activating a window of the test's own.
-HWND activateOtherWindow() {
-  WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &::DefWindowProcA;
-  windowClass.hInstance = ::GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "FrameLoopTestOtherWindow";
-  ::RegisterClassExA(&windowClass);
-  HWND other = ::CreateWindowExA(0, windowClass.lpszClassName, "other", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 200, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
-  ::ShowWindow(other, SW_SHOW);
-  ::SetForegroundWindow(other);
-  ::SetActiveWindow(other);
-  return other;
 }
 
 TestApplication* waitingApp = nullptr;
@@ -108,11 +96,12 @@ BOOL WINAPI scriptedWaitMessage() {
 TEST_F(FrameLoop, InactivePassesOnlyDispatchMessages) {
   ScopedOverride wait(sys().WaitMessage, &scriptedWaitMessage);
   waitingApp = &app;
-  HWND other = nullptr;
+  // Makes the main window really inactive by activating a window of the test's own.
+  std::unique_ptr<OtherWindow> other;
   app.atRender = [&](TestApplication& a) {
     sequence += 'R';
     if (a.count(Hook::kRender) == 5) {
-      other = activateOtherWindow();
+      other = std::make_unique<OtherWindow>();
     }
   };
 
@@ -125,8 +114,6 @@ TEST_F(FrameLoop, InactivePassesOnlyDispatchMessages) {
   EXPECT_EQ(2, std::count_if(app.messages.begin(), app.messages.end(),
                              [](const MSG& m) { return m.message == WM_APP; }));
   EXPECT_EQ(5, app.count(Hook::kRender));
-  ::DestroyWindow(other);
-  ::UnregisterClassA("FrameLoopTestOtherWindow", ::GetModuleHandleA(nullptr));
 }
 
 TEST_F(FrameLoop, QuitEndsTheLoopWithItsParameterAndLeavesTheRestQueued) {

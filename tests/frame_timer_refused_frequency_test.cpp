@@ -1,7 +1,7 @@
-// The process's frame timer when the platform refuses the counter frequency at its first calls:
-// those calls measure nothing, and the timer starts on the next call that gets a frequency instead
-// of dividing by 0 and returning 0 for good. One scenario for the whole program, since the timer
-// is never reset.
+// The process's frame timer when the platform refuses the counter frequency at its first calls, or
+// grants it as 0: those calls measure nothing, and the timer starts on the next call that gets a
+// frequency instead of dividing by 0 and returning 0 for good. One scenario for the whole program,
+// since the timer is never reset.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +17,8 @@ namespace {
 
 int frequencyReads = 0;
 int refusals = 0;
+// Calls after the refusals that succeed with a frequency of 0.
+int zeroGrants = 0;
 std::int64_t frequencyGiven = 0;
 // Every counter value the timer read, in order.
 std::vector<std::int64_t> countersRead;
@@ -25,6 +27,10 @@ BOOL WINAPI refuseFrequencyAtFirst(LARGE_INTEGER* frequency) {
   if (++frequencyReads <= refusals) {
     frequency->QuadPart = 0;
     return FALSE;
+  }
+  if (frequencyReads <= refusals + zeroGrants) {
+    frequency->QuadPart = 0;
+    return TRUE;
   }
   const BOOL result = realPlatformCalls().QueryPerformanceFrequency(frequency);
   frequencyGiven = frequency->QuadPart;
@@ -41,15 +47,17 @@ TEST(FrameTimerRefusedFrequency, StartsOnTheFirstCallWithAFrequency) {
   ScopedOverride frequency(sys().QueryPerformanceFrequency, &refuseFrequencyAtFirst);
   ScopedOverride counter(sys().QueryPerformanceCounter, &recordCounter);
   refusals = 2;
+  zeroGrants = 1;
   EXPECT_EQ(0.0f, frameElapsedSeconds());
   EXPECT_EQ(0.0f, frameElapsedSeconds());
-  EXPECT_EQ(2, frequencyReads);
+  EXPECT_EQ(0.0f, frameElapsedSeconds());
+  EXPECT_EQ(3, frequencyReads);
   EXPECT_TRUE(countersRead.empty()) << "nothing is measured without a frequency";
 
   // From here on the timer follows its rule over the values it reads.
   FrameTimerState expected;
   const float first = frameElapsedSeconds();
-  EXPECT_EQ(3, frequencyReads);
+  EXPECT_EQ(4, frequencyReads);
   ASSERT_EQ(2u, countersRead.size());
   ASSERT_GT(frequencyGiven, 0);
   initialiseFrameTimer(expected, frequencyGiven, countersRead[0]);
@@ -57,7 +65,7 @@ TEST(FrameTimerRefusedFrequency, StartsOnTheFirstCallWithAFrequency) {
 
   ::Sleep(60);
   const float second = frameElapsedSeconds();
-  EXPECT_EQ(3, frequencyReads) << "the frequency is read once it was given";
+  EXPECT_EQ(4, frequencyReads) << "the frequency is read once it was given";
   ASSERT_EQ(3u, countersRead.size());
   EXPECT_EQ(advanceFrameTimer(expected, countersRead[2]), second);
   // A timer that divided by the refused frequency would give 0 for ever.

@@ -2,9 +2,12 @@
 // back to exactly the framed window it was.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/PlatformCalls.h"
+#include "support/MessagePump.h"
+#include "support/OtherWindow.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -159,14 +162,81 @@ TEST_F(FullScreen, LeavingInPlaceStillUpdatesTheClientSize) {
 
 TEST_F(FullScreen, DeactivationMinimisesButKeepsTheMode) {
   app.toggleFullScreen();
-  ::SendMessageA(app.window, WM_ACTIVATE, WA_ACTIVE, 0);
-  ::SendMessageA(app.window, WM_ACTIVATE, WA_INACTIVE, 0);
+  ::SetForegroundWindow(app.window);
+  pumpFor(50);
+  ASSERT_TRUE(app.isActive);
+  // A real deactivation: another window comes to the front. The frame loop asks the platform again
+  // once the queue is empty, as here.
+  OtherWindow other;
+  pumpFor(50);
+  app.confirmActivation();
   EXPECT_TRUE(::IsIconic(app.window));
   EXPECT_TRUE(app.isFullScreen);
   EXPECT_FALSE(app.isActive);
   ::ShowWindow(app.window, SW_RESTORE);
   EXPECT_EQ(WS_EX_TOPMOST, ::GetWindowLongA(app.window, GWL_EXSTYLE));
   EXPECT_EQ(0, ::GetWindowLongA(app.window, GWL_STYLE) & WS_CAPTION);
+}
+
+std::pair<int, int> changedScreen;
+int WINAPI changedMetrics(int index) {
+  if (index == SM_CXSCREEN) return changedScreen.first;
+  if (index == SM_CYSCREEN) return changedScreen.second;
+  return realPlatformCalls().GetSystemMetrics(index);
+}
+
+// The screen changes size while the window is in full screen (the platform then sends
+// WM_DISPLAYCHANGE to every top-level window): the window covers the new screen, and leaving full
+// screen puts the framed window on it, as near to where it was as it fits.
+TEST_F(FullScreen, DisplayChangeCoversTheNewScreenAndLeavingStaysOnIt) {
+  const struct {
+    int width, height;
+    RECT left;  // the framed window's rectangle after leaving, from the one saved on entry
+  } cases[] = {
+      // Larger: the saved place fits as it was.
+      {2560, 1440, framed.rect},
+      // Smaller, the window fits: moved up and left just enough.
+      {1280,
+       720,
+       {1280 - (framed.rect.right - framed.rect.left), 720 - (framed.rect.bottom - framed.rect.top),
+        1280, 720}},
+      // Narrower than the window: its left edge on the screen's; it fits in height.
+      {800,
+       600,
+       {0, 600 - (framed.rect.bottom - framed.rect.top), framed.rect.right - framed.rect.left,
+        600}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    app.toggleFullScreen();
+    changedScreen = {c.width, c.height};
+    {
+      ScopedOverride metrics(sys().GetSystemMetrics, &changedMetrics);
+      ::SendMessageA(app.window, WM_DISPLAYCHANGE, 32, MAKELPARAM(c.width, c.height));
+      RECT rect = {};
+      ::GetWindowRect(app.window, &rect);
+      expectSameRect(RECT{0, 0, c.width, c.height}, rect);
+      EXPECT_EQ(c.width, app.clientWidth);
+      EXPECT_EQ(c.height, app.clientHeight);
+      app.toggleFullScreen();
+    }
+    RECT rect = {};
+    ::GetWindowRect(app.window, &rect);
+    expectSameRect(c.left, rect);
+    EXPECT_FALSE(app.isFullScreen);
+    // Back where it started for the next case.
+    ::MoveWindow(app.window, framed.rect.left, framed.rect.top,
+                 framed.rect.right - framed.rect.left, framed.rect.bottom - framed.rect.top, TRUE);
+  }
+}
+
+// A display change in the framed window leaves it where it is.
+TEST_F(FullScreen, DisplayChangeWhileFramedMovesNothing) {
+  changedScreen = {800, 600};
+  ScopedOverride metrics(sys().GetSystemMetrics, &changedMetrics);
+  ::SendMessageA(app.window, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+  expectSameRect(framed.rect, stateOf(app.window).rect);
+  EXPECT_EQ(960, app.clientWidth);
 }
 
 }  // namespace

@@ -206,7 +206,14 @@ TEST_F(Routing, SizeTakesTheUnsignedHalvesAndIsForwarded) {
   }
 }
 
+// The platform's foreground window, as the test has it.
+HWND scriptedForeground = nullptr;
+HWND WINAPI scriptedGetForegroundWindow() { return scriptedForeground; }
+
+// Without an answer from the platform (no foreground window), wParam decides.
 TEST_F(Routing, ActivationAcquiresAndReleasesTheMouse) {
+  scriptedForeground = nullptr;
+  ScopedOverride foreground(sys().GetForegroundWindow, &scriptedGetForegroundWindow);
   MouseInput& mouse = MouseInput::instance();
   send(WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_TRUE(app.isActive);
@@ -248,9 +255,12 @@ BOOL WINAPI recordingShowWindow(HWND window, int command) {
 }
 
 TEST_F(Routing, DeactivationInFullScreenMinimisesBeforeReleasingTheMouse) {
+  ScopedOverride foreground(sys().GetForegroundWindow, &scriptedGetForegroundWindow);
+  scriptedForeground = app.window;
   send(WM_ACTIVATE, WA_ACTIVE, 0);
   app.isFullScreen = true;
   ScopedOverride showWindow(sys().ShowWindow, &recordingShowWindow);
+  scriptedForeground = ::GetDesktopWindow();
   send(WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_EQ(1, minimiseCalls);
   EXPECT_EQ(app.window, targetWhenMinimised);
@@ -258,6 +268,108 @@ TEST_F(Routing, DeactivationInFullScreenMinimisesBeforeReleasingTheMouse) {
   EXPECT_EQ(nullptr, MouseInput::instance().targetWindow);
   EXPECT_FALSE(app.isActive);
   EXPECT_TRUE(app.isFullScreen);
+}
+
+// Any program can send or post WM_ACTIVATE: the platform's foreground window decides what it
+// does. A deactivation of the window in front changes nothing; once another window is in front,
+// any WM_ACTIVATE (the one with the minimised flag that comes while the window is minimised
+// among them) deactivates it, and an activation does not make it active; the frame loop asks
+// again once the queue is empty.
+TEST_F(Routing, ForegroundWindowDecidesActivation) {
+  ScopedOverride foreground(sys().GetForegroundWindow, &scriptedGetForegroundWindow);
+  MouseInput& mouse = MouseInput::instance();
+  HWND elsewhere = ::GetDesktopWindow();
+  const struct {
+    const char* name;
+    HWND foreground;
+    WPARAM wParam;
+    bool active;
+  } steps[] = {
+      {"activated in front", app.window, WA_ACTIVE, true},
+      {"a deactivation sent to the window in front", app.window, WA_INACTIVE, true},
+      {"a minimised deactivation sent to the window in front", app.window,
+       MAKEWPARAM(WA_INACTIVE, 1), true},
+      {"deactivated while minimised, another window in front", elsewhere,
+       MAKEWPARAM(WA_INACTIVE, 1), false},
+      {"an activation sent while another window is in front", elsewhere, WA_ACTIVE, false},
+      {"a click activation sent while another window is in front", elsewhere, WA_CLICKACTIVE,
+       false},
+      {"a deactivation sent while the window is in front again", app.window, WA_INACTIVE, true},
+      {"deactivated, another window in front", elsewhere, WA_INACTIVE, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    scriptedForeground = step.foreground;
+    app.messages.clear();
+    send(WM_ACTIVATE, step.wParam, 0);
+    EXPECT_EQ(step.active, app.isActive);
+    EXPECT_EQ(step.active ? app.window : nullptr, mouse.targetWindow);
+    EXPECT_TRUE(app.sawMessage(WM_ACTIVATE, step.wParam));
+  }
+  // The platform switched after the message: the frame loop's question once the queue is empty.
+  scriptedForeground = app.window;
+  app.confirmActivation();
+  EXPECT_TRUE(app.isActive);
+  scriptedForeground = elsewhere;
+  app.confirmActivation();
+  EXPECT_FALSE(app.isActive);
+  EXPECT_EQ(nullptr, mouse.targetWindow);
+  // No answer: nothing changes.
+  scriptedForeground = nullptr;
+  app.confirmActivation();
+  EXPECT_FALSE(app.isActive);
+}
+
+// The key states as the platform has them: the thread's, and the keys down now.
+bool escapeInThreadState = false;
+bool escapeHeldNow = false;
+BOOL WINAPI scriptedKeyboardState(PBYTE state) {
+  for (int key = 0; key < 256; ++key) {
+    state[key] = key == VK_ESCAPE && escapeInThreadState ? 0x80 : 0;
+  }
+  return TRUE;
+}
+SHORT WINAPI scriptedAsyncKeyState(int key) {
+  return key == VK_ESCAPE && escapeHeldNow ? static_cast<SHORT>(0x8000) : 0;
+}
+
+// A key held through the activation (the Escape that closed the window in front) is no press, not
+// even when the thread's states learn of it only later, from its repeats; once it has been let go,
+// the next press counts.
+TEST_F(Routing, KeyHeldThroughActivationIsNoPress) {
+  ScopedOverride foreground(sys().GetForegroundWindow, &scriptedGetForegroundWindow);
+  ScopedOverride keyboard(sys().GetKeyboardState, &scriptedKeyboardState);
+  ScopedOverride async(sys().GetAsyncKeyState, &scriptedAsyncKeyState);
+  KeyboardInput& keys = KeyboardInput::instance();
+  const struct {
+    const char* name;
+    bool threadState, heldNow, activateFirst, pressed;
+  } steps[] = {
+      {"up before the deactivation", false, false, false, false},
+      {"pressed while another window had the focus: activated", false, true, true, false},
+      {"its repeats reach the thread", true, true, false, false},
+      {"still held", true, true, false, false},
+      {"let go", false, false, false, false},
+      {"pressed again", true, true, false, true},
+      {"held", true, true, false, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    escapeInThreadState = step.threadState;
+    escapeHeldNow = step.heldNow;
+    if (step.activateFirst) {
+      scriptedForeground = app.window;
+      send(WM_ACTIVATE, WA_ACTIVE, 0);
+      ASSERT_TRUE(app.isActive);
+    } else {
+      keys.snapshot();
+    }
+    EXPECT_EQ(step.pressed, keys.keyPressed(VK_ESCAPE));
+    EXPECT_EQ(step.threadState, keys.keyDown(VK_ESCAPE));
+  }
+  scriptedForeground = ::GetDesktopWindow();
+  send(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_FALSE(app.isActive);
 }
 
 TEST_F(Routing, MouseSeesMessagesBeforeTheHook) {

@@ -3,7 +3,8 @@
 // WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO and WM_DPICHANGED with real and null records; and
 // meanwhile messages
 // of the same kinds sent by a second process. Whatever arrives, the window stays bound to its
-// object, keeps the client size of the last WM_SIZE, the active flag follows the activation rule,
+// object, keeps the client size of the last WM_SIZE, the active flag follows the platform's
+// foreground window (a forged WM_ACTIVATE changes nothing while the window is in front),
 // no record is written past, the loop does not end before the window is destroyed, no handle is
 // taken or given back, the cursor stays hidden exactly while the mouse is acquired, and a device
 // change has every absent game pad asked again.
@@ -11,14 +12,18 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/GamepadInput.h"
@@ -42,6 +47,12 @@ constexpr std::uint32_t kPeerSeed = 99;
 constexpr int kPeerMessages = 5000;
 // How long the fuzzer waits for the second process once its own messages are done.
 constexpr double kPeerLimitSeconds = 120;
+// A fuzzer that sends nothing and renders nothing for this long has hung: it ends at once, saying
+// what it was doing, instead of at the test's time limit. A frame of 2000 messages takes well under
+// a second, and the peer's wait has a limit of its own below this.
+constexpr int kStallSeconds = 180;
+// How often the window is checked for having lost the foreground with no frame since.
+constexpr UINT kFrontCheckMilliseconds = 1000;
 
 // Messages whose lParam is a record, sent only (the system refuses to post them).
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
@@ -89,11 +100,11 @@ constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIV
                                           0xFFFF0001,  3,          0xFFFFFFFF};
 
 constexpr UINT kKinds[] = {
-    WM_KEYDOWN,     WM_KEYUP,        WM_CHAR,      WM_SYSKEYDOWN,  WM_SYSKEYUP,
-    WM_MOUSEMOVE,   WM_LBUTTONDOWN,  WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
-    WM_MBUTTONDOWN, WM_MOUSEWHEEL,   WM_SIZE,      WM_ACTIVATE,    WM_SYSCOMMAND,
-    WM_INPUT,       WM_DEVICECHANGE, WM_USER,      WM_XBUTTONDOWN, WM_XBUTTONUP,
-    WM_MOUSEHWHEEL, WM_SETCURSOR,    WM_MOVE,      WM_KILLFOCUS,   WM_DEADCHAR};
+    WM_KEYDOWN,     WM_KEYUP,        WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
+    WM_LBUTTONDOWN, WM_LBUTTONUP,    WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
+    WM_SIZE,        WM_ACTIVATE,     WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER,
+    WM_XBUTTONDOWN, WM_XBUTTONUP,    WM_MOUSEHWHEEL, WM_SETCURSOR,  WM_MOVE,         WM_KILLFOCUS,
+    WM_DEADCHAR,    WM_DISPLAYCHANGE};
 
 class Fuzzer {
  public:
@@ -114,14 +125,12 @@ class Fuzzer {
     if (!started_) {
       start();
     }
+    ++frames_;
+    ++progress_;
     for (int i = 0; i < kMessagesPerFrame && !done_; ++i) {
       one();
     }
     checkBetweenFrames();
-    // A deactivation among the posted messages would park the loop in WaitMessage: the window
-    // is made active again after them.
-    ::PostMessageA(app_.window, WM_ACTIVATE, WA_ACTIVE, 0);
-    ++posted_;
     if (done_ && peerFinished()) {
       close();
     }
@@ -129,6 +138,7 @@ class Fuzzer {
 
   void close() {
     closing_ = true;
+    ::KillTimer(nullptr, frontTimer_);
     finishedAt_ = std::chrono::steady_clock::now();
     ::PostMessageA(app_.window, WM_CLOSE, 0, 0);
   }
@@ -146,13 +156,14 @@ class Fuzzer {
         lastWidth_ = static_cast<std::int32_t>(l & 0xFFFF);
         lastHeight_ = static_cast<std::int32_t>(l >> 16);
         break;
-      case WM_ACTIVATE:
-        if (w == WA_INACTIVE) {
-          active_ = false;
-        } else if (w == WA_ACTIVE || w == WA_CLICKACTIVE) {
-          active_ = true;
+      case WM_ACTIVATE: {
+        const HWND foreground = ::GetForegroundWindow();
+        if (foreground == app_.window) {
+          foreignDeactivations_ += LOWORD(w) == WA_INACTIVE ? 1 : 0;
         }
-        expect(app_.isActive == active_, "active flag does not follow WM_ACTIVATE", message, w, l);
+        followPlatform(foreground, w);
+        expect(app_.isActive == active_, "active flag does not follow the foreground window",
+               message, w, l);
         // Hidden exactly while acquired. A release while released still shows the cursor once
         // more, so the count itself may climb above 0.
         expect(active_ ? trace_.cursorBalance() < 0 : trace_.cursorBalance() >= 0,
@@ -161,6 +172,7 @@ class Fuzzer {
         expect(active_ || (!mouseInput.cursorLocked() && !trace_.cursorIsConfined()),
                "cursor confined while inactive", message, w, l);
         break;
+      }
       case WM_CHAR:
         expect(KeyboardInput::instance().lastChar == w, "lastChar is not WM_CHAR's wParam", message,
                w, l);
@@ -219,7 +231,46 @@ class Fuzzer {
     expect(result == 0, "run returned " + std::to_string(result), 0, 0, 0);
   }
 
+  // Grows while the fuzzer gets on: messages sent or posted, and frames.
+  long progress() const { return progress_.load(); }
+  // What it was doing, for a report of a hang.
+  std::string doing() const {
+    Latest latest;
+    {
+      const std::lock_guard<std::mutex> lock(latestMutex_);
+      latest = latest_;
+    }
+    // The window's state as the platform sees it, which decides whether frames can come.
+    const HWND foreground = ::GetForegroundWindow();
+    std::string inFront = foreground == app_.window ? "this window"
+                          : foreground == nullptr   ? "none"
+                                                    : "another window";
+    if (foreground != nullptr && foreground != app_.window) {
+      char name[64] = {};
+      char title[64] = {};
+      DWORD process = 0;
+      ::GetClassNameA(foreground, name, sizeof name);
+      ::GetWindowTextA(foreground, title, sizeof title);
+      ::GetWindowThreadProcessId(foreground, &process);
+      inFront += std::string(" (class ") + name + ", title \"" + title + "\", process " +
+                 std::to_string(process) +
+                 (process == ::GetCurrentProcessId() ? ", this one)" : ")");
+    }
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "seed %u, message %d of its %d, %d frames, latest message 0x%04X wParam "
+                  "0x%08X lParam 0x%08X %s; foreground %s, %s, %s, client %dx%d",
+                  kSeeds[static_cast<std::size_t>(latest.seedIndex) % std::size(kSeeds)],
+                  latest.ofSeed, kMessagesPerSeed, frames_.load(), latest.message, latest.w,
+                  latest.l, latest.sent ? "sent" : "posted", inFront.c_str(),
+                  app_.isActive ? "active" : "inactive",
+                  ::IsIconic(app_.window) ? "minimised" : "not minimised", app_.clientWidth,
+                  app_.clientHeight);
+    return text;
+  }
   int sent() const { return sent_; }
+  int broughtToFront() const { return broughtToFront_; }
+  int foreignDeactivations() const { return foreignDeactivations_; }
   int pointerMessages() const { return pointerSent_; }
   int peerMessages() const { return peerExitCode_ == 0 ? kPeerMessages + 1 : 0; }
   int posted() const { return posted_; }
@@ -243,6 +294,27 @@ class Fuzzer {
     }
     random_.seed(kSeeds[0]);
     startPeer();
+    running_ = this;
+    frontTimer_ = ::SetTimer(nullptr, 0, kFrontCheckMilliseconds, &Fuzzer::frontCheck);
+  }
+
+  // The display can take the focus from the window for real (Wine then makes the desktop the
+  // foreground window), and then no frame comes to send the next messages. A thread timer runs
+  // while the loop waits: without a frame since the last tick, the window is brought back.
+  static void CALLBACK frontCheck(HWND, UINT, UINT_PTR, DWORD) {
+    Fuzzer& fuzzer = *running_;
+    const int frames = fuzzer.frames_.load();
+    if (!fuzzer.closing_ && frames == fuzzer.framesAtFrontCheck_) {
+      const HWND window = fuzzer.app_.window;
+      if (::IsIconic(window)) {
+        ::ShowWindow(window, SW_RESTORE);
+      }
+      if (::GetForegroundWindow() != window) {
+        ::SetForegroundWindow(window);
+        ++fuzzer.broughtToFront_;
+      }
+    }
+    fuzzer.framesAtFrontCheck_ = frames;
   }
 
   void startPeer() {
@@ -407,6 +479,18 @@ class Fuzzer {
     }
   }
 
+  // The activation a WM_ACTIVATE must leave: the platform's foreground window decides; with none,
+  // wParam does (a deactivation or an activation without the minimised flag).
+  void followPlatform(HWND foreground, std::uint32_t w) {
+    if (foreground != nullptr) {
+      active_ = foreground == app_.window;
+    } else if (w == WA_INACTIVE) {
+      active_ = false;
+    } else if (w == WA_ACTIVE || w == WA_CLICKACTIVE) {
+      active_ = true;
+    }
+  }
+
   std::uint32_t pick(const std::uint32_t* values, std::size_t count) {
     return values[random_() % count];
   }
@@ -426,6 +510,7 @@ class Fuzzer {
   }
 
   void one() {
+    ++progress_;
     if (perSeed_ == kMessagesPerSeed) {
       perSeed_ = 0;
       if (++seedIndex_ == std::size(kSeeds)) {
@@ -453,6 +538,10 @@ class Fuzzer {
       w &= 0x7FFF;
     }
     const bool send = random_() % 4 != 0;
+    {
+      const std::lock_guard<std::mutex> lock(latestMutex_);
+      latest_ = {message, w, l, send, static_cast<int>(seedIndex_), perSeed_};
+    }
     if (message == WM_INPUT) {
       deltaX_ = MouseInput::instance().deltaX;
       deltaY_ = MouseInput::instance().deltaY;
@@ -481,7 +570,12 @@ class Fuzzer {
     expect(::IsWindow(app_.window) != FALSE, "the window was destroyed", 0, 0, 0);
     expect(app_.clientWidth == lastWidth_ && app_.clientHeight == lastHeight_,
            "client size is not the last WM_SIZE's", 0, 0, 0);
-    expect(app_.isActive == active_, "active flag does not follow the last WM_ACTIVATE", 0, 0, 0);
+    // The frame loop has asked the platform again since the last WM_ACTIVATE.
+    const HWND foreground = ::GetForegroundWindow();
+    if (foreground != nullptr) {
+      active_ = foreground == app_.window;
+    }
+    expect(app_.isActive == active_, "active flag does not follow the foreground window", 0, 0, 0);
     expect(trace_.heldCount() == held_, "handles held changed", 0, 0, 0);
     for (std::size_t i = 0; i < std::size(kHandleCalls); ++i) {
       expect(trace_.count(kHandleCalls[i]) == handleCalls_[i],
@@ -518,6 +612,24 @@ class Fuzzer {
   std::chrono::steady_clock::time_point peerWaitStart_;
   int sent_ = 0;
   int posted_ = 0;
+  int foreignDeactivations_ = 0;
+  static inline Fuzzer* running_ = nullptr;
+  UINT_PTR frontTimer_ = 0;
+  int framesAtFrontCheck_ = -1;
+  int broughtToFront_ = 0;
+  struct Latest {
+    UINT message;
+    std::uint32_t w;
+    std::uint32_t l;
+    bool sent;
+    int seedIndex;
+    int ofSeed;
+  };
+  // Read by the stall watch's thread.
+  mutable std::mutex latestMutex_;
+  Latest latest_ = {0, 0, 0, false, 0, 0};
+  std::atomic<long> progress_{0};
+  std::atomic<int> frames_{0};
   bool active_ = false;
   std::int32_t lastWidth_ = 0;
   std::int32_t lastHeight_ = 0;
@@ -531,6 +643,48 @@ class Fuzzer {
   int violationCount_ = 0;
   std::chrono::steady_clock::time_point startedAt_;
   std::chrono::steady_clock::time_point finishedAt_;
+};
+
+// Watches the fuzzer from a thread of its own; when it stalls, reports what it was doing and ends
+// the process with exit code 3.
+class StallWatch {
+ public:
+  explicit StallWatch(const Fuzzer& fuzzer) : thread_([this, &fuzzer] { watch(fuzzer); }) {}
+  ~StallWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  StallWatch(const StallWatch&) = delete;
+  StallWatch& operator=(const StallWatch&) = delete;
+
+ private:
+  void watch(const Fuzzer& fuzzer) {
+    long seen = fuzzer.progress();
+    auto lastChange = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) {
+      const long now = fuzzer.progress();
+      if (now != seen) {
+        seen = now;
+        lastChange = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - lastChange >
+                 std::chrono::seconds(kStallSeconds)) {
+        std::printf("message fuzz: no progress for %d s, hung at: %s\n", kStallSeconds,
+                    fuzzer.doing().c_str());
+        std::fflush(stdout);
+        ::TerminateProcess(::GetCurrentProcess(), 3);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
 };
 
 TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) {
@@ -548,14 +702,20 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   app.atMessage = [&fuzzer](TestApplication&, UINT message, WPARAM wParam, LPARAM lParam) {
     return fuzzer.forwarded(message, wParam, lParam);
   };
-  const int result = app.run();
+  int result = -1;
+  {
+    const StallWatch watch(fuzzer);
+    result = app.run();
+  }
   fuzzer.finish(result);
 
   std::printf(
-      "message fuzz: %d messages (%d sent, %d posted, %d with records, %d from a second process), "
-      "%d kinds (%d with records), seeds",
+      "message fuzz: %d messages (%d sent, %d posted, %d with records, %d from a second process, "
+      "%d deactivations of the window in front, brought back to the front %d times), %d kinds (%d "
+      "with records), seeds",
       fuzzer.messages(), fuzzer.sent(), fuzzer.posted(), fuzzer.pointerMessages(),
-      fuzzer.peerMessages(), static_cast<int>(std::size(kKinds) + std::size(kPointerKinds)),
+      fuzzer.peerMessages(), fuzzer.foreignDeactivations(), fuzzer.broughtToFront(),
+      static_cast<int>(std::size(kKinds) + std::size(kPointerKinds)),
       static_cast<int>(std::size(kPointerKinds)));
   for (std::uint32_t seed : kSeeds) {
     std::printf(" %u", seed);
@@ -566,6 +726,7 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   }
   EXPECT_GE(fuzzer.messages(), 1000000);
   EXPECT_GT(fuzzer.pointerMessages(), 0);
+  EXPECT_GT(fuzzer.foreignDeactivations(), 0);
   EXPECT_EQ(kPeerMessages + 1, fuzzer.peerMessages());
   EXPECT_EQ(0, fuzzer.violationCount());
   EXPECT_TRUE(boxes.calls().empty());

@@ -5,7 +5,9 @@
 // The frame loop takes a snapshot of all 256 virtual keys right before every onUpdate, so query it
 // in onUpdate: keyDown for a held key, keyPressed for the first step of a press. A key pressed and
 // released between two snapshots (within one 1/60 s step) is not seen. While the window is inactive
-// no snapshots are taken: the states stay as the last step before deactivation left them.
+// no snapshots are taken; when it becomes active both states are read afresh, and a key held
+// through the activation (the Escape that closed the window in front) is not pressed until it has
+// been let go, even when its repeats reach the window only after the activation.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +26,19 @@ class KeyboardInput {
   // Keeps the latest states as the previous ones and reads the thread's key states afresh. Called
   // by the frame loop before every update step, after the mouse's snapshot.
   void snapshot();
+  // Reads the thread's key states as both the latest and the previous ones, and notes the keys
+  // held down at this moment (the thread's states may not show a key pressed while another
+  // program's window had the focus): those are no press until a snapshot finds them let go.
+  // Called by the main window when it becomes active.
+  void acquire();
 
   // Reads for applications. `vk` is a virtual-key code (VK_ESCAPE, 'A', VK_LMENU for the left Alt
   // key, ...); codes outside 0 to 255 read as up.
   // Whether the key is down in the latest snapshot.
   bool keyDown(int vk) const;
   // Whether the key is down in the latest snapshot and was up in the one before: true only in the
-  // first update step that sees it down.
+  // first update step that sees it down. A key held through the latest activation is no press
+  // until a snapshot has found it let go.
   bool keyPressed(int vk) const;
   // Whether the key went down at any moment between the previous snapshot and the latest one, even
   // when it was let go again before the latest: keyPressed, and every press in between (a 5 ms tap
@@ -78,6 +86,9 @@ class KeyboardInput {
   std::uint32_t frameKeyBits[kKeyWords] = {};
   std::uint32_t unframedPressBits[kKeyWords] = {};
   std::uint32_t framePressBits[kKeyWords] = {};
+  // Keys held at the latest activation and not let go since (bit 0x80), and whether there is any.
+  std::uint8_t heldSinceActivation[kKeyCount] = {};
+  bool anyHeldSinceActivation = false;
 };
 
 // The program-wide reference to KeyboardInput::instance(), set by a static initialiser.

@@ -35,7 +35,8 @@ bool KeyboardInput::keyDown(int vk) const {
 }
 
 bool KeyboardInput::keyPressed(int vk) const {
-  return isValidKey(vk) && (currentKeys[vk] & kDownBit) != 0 && (previousKeys[vk] & kDownBit) == 0;
+  return isValidKey(vk) && (currentKeys[vk] & kDownBit) != 0 &&
+         (previousKeys[vk] & kDownBit) == 0 && (heldSinceActivation[vk] & kDownBit) == 0;
 }
 
 void KeyboardInput::exchangeKeyBuffers() {

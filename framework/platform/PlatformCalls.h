@@ -49,12 +49,13 @@ namespace velmora {
   X(RegisterClassExA) X(UnregisterClassA) X(CreateWindowExA) X(DefWindowProcA) X(DestroyWindow)    \
   X(ShowWindow) X(UpdateWindow) X(MoveWindow) X(SetWindowPos) X(GetWindowRect) X(GetClientRect)    \
   X(AdjustWindowRectEx) X(SetRect) X(GetSystemMetrics) X(GetWindowLongA) X(SetWindowLongA)         \
-  X(IsIconic)                                                                                      \
+  X(IsIconic) X(GetForegroundWindow)                                                               \
   VELMORA_WINDOW_LONG_PTR_CALLS(X)                                                                 \
   X(SetWindowTextA) X(LoadIconA) X(LoadCursorA) X(MessageBoxA) X(GetDC) X(ReleaseDC)               \
   /* USER32: messages and input */                                                                 \
   X(PeekMessageA) X(GetMessageA) X(WaitMessage) X(TranslateMessage) X(DispatchMessageA)            \
   X(PostMessageA) X(PostQuitMessage) X(ShowCursor) X(GetKeyboardState) X(GetKeyState)              \
+  X(GetAsyncKeyState)                                                                              \
   X(RegisterRawInputDevices) X(GetRawInputData) X(PeekMessageW) X(DispatchMessageW)                \
   X(ClipCursor) X(GetClipCursor) X(SetCursorPos) X(GetCursorPos) X(SetCursor) X(ClientToScreen)    \
   /* USER32: clipboard */                                                                          \

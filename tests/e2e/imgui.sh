@@ -82,11 +82,6 @@ expect_colour_at() {
   done
 }
 
-# Processor time (user and system, in clock ticks) the process $1 has used so far.
-cpu_ticks() {
-  awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
-
 # xdotool presses a key the keyboard map lacks by mapping it to a spare key code for the moment of
 # the press, and Wine may read the map after it was put back (seen: é lost in two runs of three).
 # So such keys get spare key codes of their own before the tool starts, until the test ends: low
@@ -180,9 +175,9 @@ pid=$(e2e_demo_pids | head -n 1)
 [ -n "$pid" ] || e2e_fail "the tool's process was not found"
 xdotool mousemove 10 10
 frames=$(e2e_frames)
-before=$(cpu_ticks "$pid")
+before=$(e2e_cpu_ticks "$pid")
 sleep "$IDLE_SECONDS"
-used=$(($(cpu_ticks "$pid") - before))
+used=$(($(e2e_cpu_ticks "$pid") - before))
 frames=$(($(e2e_frames) - frames))
 [ "$used" -le "$IDLE_TICKS" ] ||
   e2e_fail "the idle tool used $used clock ticks in $IDLE_SECONDS s (at most $IDLE_TICKS), $frames frames"

@@ -2,10 +2,10 @@
 # read their places and pixels, hold keys for counted frames, and collect the exit code. Sourced by
 # every test with the demo executable as its first argument. Every wait is for an event, bounded by a
 # limit generous on a loaded machine; when the script exits, every key and button it may have
-# pressed is released and the demo it started is ended, by its own process id. A test that fails,
-# however it fails, first reports what was on the screen: a screenshot, the visible windows with
-# their titles, the text of the framework's failure box if it came up, and where the program's
-# output and trace are.
+# pressed is released and every program it started (the demo, an example, a second instance, a
+# helper) is ended, by its own process id. A test that fails, however it fails, first reports what
+# was on the screen: a screenshot, the visible windows with their titles, the text of the
+# framework's failure box if it came up, and where the program's output and trace are.
 set -euo pipefail
 # shellcheck source=../../scripts/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
@@ -14,6 +14,10 @@ E2E_DEMO=${1:?usage: $0 path/to/Demo.exe}
 E2E_NAME=$(basename "$0" .sh)
 E2E_PID=""
 E2E_STATUS=""
+# Every launcher the script started in the background, and the images it ran: what the clean-up
+# ends.
+E2E_STARTED_PIDS=()
+E2E_STARTED_IMAGES=()
 # Wine's loader (the toolchain's emulator) and the launcher that passes on the demo's exit code.
 E2E_LOADER=${E2E_LOADER:-wine}
 E2E_WINE_RUN=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/wine-run
@@ -73,6 +77,29 @@ e2e_demo_pids() {
   velmora_wine_pids "$(basename "$E2E_PROGRAM")"
 }
 
+# Prints the process id of the program under test, waiting for it to start.
+e2e_program_pid() {
+  local pid="" deadline=$((SECONDS + E2E_WINDOW_SECONDS))
+  while [ -z "$pid" ]; do
+    pid=$(e2e_demo_pids | head -n 1)
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no process of $(basename "$E2E_PROGRAM") found"
+    [ -n "$pid" ] || sleep 0.1
+  done
+  echo "$pid"
+}
+
+# The processor time of process $1 so far, in clock ticks (user and system, from /proc/PID/stat).
+e2e_cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+# Remembers a program started in the background (its launcher's process id and its image) for the
+# clean-up.
+e2e_started() {
+  E2E_STARTED_PIDS+=("$1")
+  E2E_STARTED_IMAGES+=("$(basename "$2")")
+}
+
 e2e_release_input() {
   xdotool keyup Alt_L keyup Alt_R keyup Return keyup Escape keyup Control_L keyup Shift_L \
     keyup F10 keyup space mouseup 1 mouseup 2 mouseup 3 >/dev/null 2>&1 || true
@@ -86,15 +113,22 @@ e2e_cleanup() {
   [ "$status" -eq 0 ] || e2e_report_failure
   [ -z "$E2E_EXTRA_CLEANUP" ] || eval "$E2E_EXTRA_CLEANUP" || true
   e2e_release_input
-  local pid
-  if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
-    for pid in $(e2e_demo_pids); do
-      echo "note: the demo (process $pid) was still running; ending it" >&2
+  local pid launcher image running=()
+  for launcher in "${E2E_STARTED_PIDS[@]}"; do
+    kill -0 "$launcher" 2>/dev/null && running+=("$launcher")
+  done
+  [ ${#running[@]} -gt 0 ] || return 0
+  # The Windows processes first (a launcher waits for its program), by image, then the launchers.
+  for image in $(printf '%s\n' "${E2E_STARTED_IMAGES[@]}" | sort -u); do
+    for pid in $(velmora_wine_pids "$image"); do
+      echo "note: $image (process $pid) was still running; ending it" >&2
       kill "$pid" 2>/dev/null || true
     done
-    kill "$E2E_PID" 2>/dev/null || true
-    wait "$E2E_PID" 2>/dev/null || true
-  fi
+  done
+  for launcher in "${running[@]}"; do
+    kill "$launcher" 2>/dev/null || true
+    wait "$launcher" 2>/dev/null || true
+  done
 }
 trap e2e_cleanup EXIT
 
@@ -124,6 +158,7 @@ e2e_start_demo() {
   env "$@" WINEDEBUG=-all,trace+wgl,$VELMORA_BOX_TRACE "$E2E_WINE_RUN" "$E2E_LOADER" "$E2E_PROGRAM" \
     "${E2E_ARGUMENTS[@]}" >"$E2E_OUTPUT" 2>"$E2E_TRACE" </dev/null &
   E2E_PID=$!
+  e2e_started "$E2E_PID" "$E2E_PROGRAM"
 }
 
 # The number of frames the demo has presented so far.
@@ -149,6 +184,12 @@ e2e_wait_frames() {
       e2e_fail "the demo presented no frame in $E2E_CHANGE_SECONDS s"
     sleep 0.02
   done
+}
+
+# Waits until the demo has presented $1 frames since it started.
+e2e_wait_total_frames() {
+  local missing=$(($1 - $(e2e_frames)))
+  [ "$missing" -le 0 ] || e2e_wait_frames "$missing"
 }
 
 # Prints the id of the visible window named exactly $1, waiting for it to show. Fails when the demo
@@ -269,6 +310,9 @@ e2e_wait_exit() {
 
 # Ends the demo with Escape and fails unless it exits with code 0.
 e2e_escape_and_expect_exit_zero() {
+  # Frames come only while the window is active; a key pressed before the activation would be
+  # held through it, which is no press. (In wait mode only the first frames come unasked.)
+  e2e_wait_total_frames 2
   e2e_hold_key Escape
   e2e_wait_exit
   [ "$E2E_STATUS" -eq 0 ] ||

@@ -9,11 +9,6 @@ IDLE_LIMIT_PERCENT=2
 GREEN="0,255,0"
 RED="255,0,0"
 
-# The tool's processor time so far, in clock ticks (user and system, from /proc/PID/stat).
-cpu_ticks() {
-  awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
-
 # Waits until the client centre of a fresh screenshot shows colour $1; fails after the change limit.
 expect_centre_colour() {
   local colour=$1 deadline=$((SECONDS + E2E_CHANGE_SECONDS)) shot
@@ -33,13 +28,7 @@ centre_x=$((screen_w / 2))
 centre_y=$((screen_h / 2))
 expect_centre_colour "$E2E_CLEAR_COLOUR"
 
-pid=""
-deadline=$((SECONDS + E2E_WINDOW_SECONDS))
-while [ -z "$pid" ]; do
-  pid=$(e2e_demo_pids | head -n 1)
-  [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no process of $(basename "$E2E_PROGRAM") found"
-  [ -n "$pid" ] || sleep 0.1
-done
+pid=$(e2e_program_pid)
 
 # Idle: the pointer is away from the window and nothing is pressed. The start's frames are over
 # once a second goes by without one.
@@ -50,9 +39,9 @@ while :; do
 done
 ticks_per_second=$(getconf CLK_TCK)
 frames_before=$(e2e_frames)
-ticks_before=$(cpu_ticks "$pid")
+ticks_before=$(e2e_cpu_ticks "$pid")
 sleep "$IDLE_SECONDS"
-ticks_after=$(cpu_ticks "$pid")
+ticks_after=$(e2e_cpu_ticks "$pid")
 idle_frames=$(($(e2e_frames) - frames_before))
 used=$((ticks_after - ticks_before))
 # used / ticks_per_second / IDLE_SECONDS < IDLE_LIMIT_PERCENT / 100, in integers.

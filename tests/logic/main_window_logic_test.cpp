@@ -51,6 +51,38 @@ TEST(MainWindowLogic, ActivationJudgedOnTheWholeWParam) {
   }
 }
 
+// The platform's foreground decides whatever wParam says: a deactivation sent by another program
+// to the foreground window changes nothing, and a minimised window's deactivation counts once
+// another window is in front. Only without an answer does wParam decide.
+TEST(MainWindowLogic, ForegroundDecidesActivation) {
+  const struct {
+    std::uint64_t wParam;
+    Foreground foreground;
+    Activation expected;
+  } cases[] = {
+      {0, Foreground::kThisWindow, Activation::kActivate},
+      {0, Foreground::kOtherWindow, Activation::kDeactivate},
+      {0, Foreground::kNone, Activation::kDeactivate},
+      {1, Foreground::kThisWindow, Activation::kActivate},
+      {1, Foreground::kOtherWindow, Activation::kDeactivate},
+      {2, Foreground::kOtherWindow, Activation::kDeactivate},
+      {2, Foreground::kNone, Activation::kActivate},
+      {0x00010000, Foreground::kOtherWindow, Activation::kDeactivate},
+      {0x00010000, Foreground::kThisWindow, Activation::kActivate},
+      {0x00010000, Foreground::kNone, Activation::kIgnore},
+      {0x00010001, Foreground::kNone, Activation::kIgnore},
+      {3, Foreground::kOtherWindow, Activation::kDeactivate},
+      {3, Foreground::kNone, Activation::kIgnore},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, activationFor(c.wParam, c.foreground))
+        << "wParam 0x" << std::hex << c.wParam << ", foreground " << static_cast<int>(c.foreground);
+  }
+  EXPECT_EQ(Activation::kActivate, activationFrom(Foreground::kThisWindow));
+  EXPECT_EQ(Activation::kDeactivate, activationFrom(Foreground::kOtherWindow));
+  EXPECT_EQ(Activation::kIgnore, activationFrom(Foreground::kNone));
+}
+
 TEST(MainWindowLogic, SizeHalvesWidenWithoutSign) {
   const struct {
     std::uint64_t lParam;

@@ -163,6 +163,31 @@ TEST(MotionFilter, WeightsSummingToZeroGiveTheNewestSample) {
   EXPECT_EQ(3.0f, mouse.filteredY);
 }
 
+// Only a weight sum of exactly 0 has no mean: a negative one (a modifier written straight into the
+// field, below -1) divides like any other.
+TEST(MotionFilter, WeightedMeanWhateverTheSignOfTheWeightSum) {
+  const struct {
+    float modifier;
+    std::int32_t historySize;
+    float expectedX;  // after samples 2 then 6: history 6, 2, 0, ...
+  } cases[] = {
+      {-1.5f, 2, (6.0f - 1.5f * 2.0f) / (1.0f - 1.5f)},
+      {-1.5f, 3, (6.0f - 1.5f * 2.0f) / (1.0f - 1.5f + 2.25f)},
+      {-1.0f, 2, 6.0f},  // weights 1 and -1: no mean, the newest sample
+      {-1.0f, 3, 6.0f - 2.0f},
+      {-3.0f, 2, (6.0f - 3.0f * 2.0f) / (1.0f - 3.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modifier " << c.modifier << ", history " << c.historySize);
+    MouseInput mouse;
+    mouse.weightModifier = c.modifier;
+    mouse.historySize = c.historySize;
+    mouse.filterMotion(2.0f, 0.0f);
+    mouse.filterMotion(6.0f, 0.0f);
+    EXPECT_FLOAT_EQ(c.expectedX, mouse.filteredX);
+  }
+}
+
 TEST(MotionSmoothing, MeanOfThisAndThePreviousValue) {
   MouseInput mouse;
   mouse.resetMotionState();

@@ -3,17 +3,22 @@
 //   message_sender WINDOW nccreate PARAM             WM_NCCREATE with a creation record whose
 //                                                    lpCreateParams is PARAM
 //   message_sender WINDOW message MSG WPARAM LPARAM  any message with value parameters
+//   message_sender WINDOW post MSG WPARAM LPARAM     the same, posted to the window's queue
 //   message_sender WINDOW fuzz SEED COUNT            COUNT messages drawn from SEED: input,
-//                                                    size, activation and device-change
-//                                                    messages with extreme
+//                                                    size, activation, device-change and
+//                                                    display-change messages with extreme
 //                                                    values, and WM_SETTEXT, WM_GETMINMAXINFO and
 //                                                    WM_NCCREATE with records; the last one
 //                                                    activates the window again
 //   message_sender WINDOW place X Y WIDTH HEIGHT     SetWindowPos to that outer rectangle, as a
 //                                                    tool that arranges windows does
+//   message_sender WINDOW show COMMAND               ShowWindow with that command (4 is
+//                                                    SW_SHOWNOACTIVATE, as a taskbar preview
+//                                                    restores a window)
 // WINDOW is a handle, or class:NAME for the first top-level window of that class (for scripts,
 // which know no handles). Numbers are C literals (0x... for hex; the four of place are signed).
-// Exit code 0 once the receiver answered (for place: SetWindowPos succeeded), 1 when it did not
+// Exit code 0 once the receiver answered (for place: SetWindowPos succeeded; for post: the system
+// took the message; for show: the call was made), 1 when it did not
 // answer within a minute (or no window of the class was found), 2 for arguments it cannot read.
 #include <windows.h>
 
@@ -49,7 +54,7 @@ bool fuzz(HWND target, std::uint32_t seed, int count) {
   constexpr UINT kKinds[] = {WM_KEYDOWN,      WM_KEYUP,       WM_CHAR,          WM_MOUSEMOVE,
                              WM_MOUSEWHEEL,   WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_SIZE,
                              WM_ACTIVATE,     WM_SETTEXT,     WM_GETMINMAXINFO, WM_NCCREATE,
-                             WM_DEVICECHANGE, WM_USER};
+                             WM_DEVICECHANGE, WM_USER,        WM_DISPLAYCHANGE};
   std::mt19937 random(seed);
   auto value = [&random, &kExtremes]() -> std::uint32_t {
     return random() % 2 == 0 ? kExtremes[random() % std::size(kExtremes)]
@@ -130,7 +135,8 @@ int main(int argc, char** argv) {
     creation.lpszClass = "GL3ApplicationWindowClass";
     sent = ::SendMessageTimeoutA(target, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&creation),
                                  SMTO_NORMAL, kAnswerLimitMilliseconds, &answer);
-  } else if (std::strcmp(argv[2], "message") == 0 && argc == 6) {
+  } else if ((std::strcmp(argv[2], "message") == 0 || std::strcmp(argv[2], "post") == 0) &&
+             argc == 6) {
     unsigned long long message = 0;
     unsigned long long wParam = 0;
     unsigned long long lParam = 0;
@@ -138,9 +144,14 @@ int main(int argc, char** argv) {
         !readNumber(argv[5], lParam)) {
       return 2;
     }
-    sent = ::SendMessageTimeoutA(target, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
-                                 static_cast<LPARAM>(lParam), SMTO_NORMAL, kAnswerLimitMilliseconds,
-                                 &answer);
+    if (std::strcmp(argv[2], "post") == 0) {
+      sent = ::PostMessageA(target, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
+                            static_cast<LPARAM>(lParam));
+    } else {
+      sent = ::SendMessageTimeoutA(target, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
+                                   static_cast<LPARAM>(lParam), SMTO_NORMAL,
+                                   kAnswerLimitMilliseconds, &answer);
+    }
   } else if (std::strcmp(argv[2], "place") == 0 && argc == 7) {
     long long bounds[4] = {};
     for (int i = 0; i < 4; ++i) {
@@ -154,6 +165,14 @@ int main(int argc, char** argv) {
     sent = ::SetWindowPos(target, nullptr, static_cast<int>(bounds[0]), static_cast<int>(bounds[1]),
                           static_cast<int>(bounds[2]), static_cast<int>(bounds[3]),
                           SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (std::strcmp(argv[2], "show") == 0 && argc == 4) {
+    unsigned long long command = 0;
+    if (!readNumber(argv[3], command)) {
+      return 2;
+    }
+    // ShowWindow answers whether the window was visible before, not whether the call succeeded.
+    ::ShowWindow(target, static_cast<int>(command));
+    sent = 1;
   } else if (std::strcmp(argv[2], "fuzz") == 0 && argc == 5) {
     unsigned long long seed = 0;
     unsigned long long count = 0;

@@ -10,20 +10,43 @@ std::string hexText(ULONG_PTR value) {
   return text;
 }
 
-int runMessageSender(const std::string& arguments) {
+HANDLE startMessageSender(const std::string& arguments) {
   char path[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string program(path, length);
   program = program.substr(0, program.find_last_of("\\/") + 1) + "message_sender.exe";
   std::string commandLine = "\"" + program + "\" " + arguments;
+  // Standard handles of its own (NUL): neither the sender nor a console host started for it can
+  // hold the test program's output open after the test program has ended.
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE nul =
+      ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nul;
+  startup.hStdOutput = nul;
+  startup.hStdError = nul;
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &process)) {
-    return -1;
+  const BOOL started = ::CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  if (nul != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(nul);
+  }
+  if (!started) {
+    return nullptr;
   }
   ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int runMessageSender(const std::string& arguments) {
+  PROCESS_INFORMATION process = {};
+  process.hProcess = startMessageSender(arguments);
+  if (process.hProcess == nullptr) {
+    return -1;
+  }
   // A generous limit: the machine may be loaded, and the sender gives up after a minute itself.
   const ULONGLONG deadline = ::GetTickCount64() + 180000;
   int result = -1;
