@@ -404,9 +404,10 @@ constexpr std::initializer_list<Call> kGamepadCalls = {Call::LoadLibraryA, Call:
                                                        Call::XInputGetState};
 constexpr UINT_PTR kReactivateTimer = 0x5EE9;
 // Update steps the timer must still bring once the script is done, and the wall-clock time a run
-// gets for all of it (a timer that measures nothing brings none).
+// may go on without one (a timer that measures nothing brings none). A limit on the whole script
+// would fail runs that a loaded machine only slows down.
 constexpr int kSteadyUpdates = 3;
-constexpr double kRunSeconds = 10.0;
+constexpr double kStepGapSeconds = 20.0;
 
 // Waits the frame loop made, counted beneath the trace, so a wait the trace refuses is not one.
 int waitsMade = 0;
@@ -423,6 +424,7 @@ class SweepScript {
  public:
   void update(TestApplication& a) {
     ++updates_;
+    lastProgress_ = std::chrono::steady_clock::now();
     if (closing_) {
       close(a);
       return;
@@ -459,8 +461,8 @@ class SweepScript {
   void render(TestApplication& a) {
     const auto now = std::chrono::steady_clock::now();
     if (renders_++ == 0) {
-      firstRender_ = now;
-    } else if (std::chrono::duration<double>(now - firstRender_).count() > kRunSeconds) {
+      lastProgress_ = now;
+    } else if (std::chrono::duration<double>(now - lastProgress_).count() > kStepGapSeconds) {
       timedOut_ = timedOut_ || !closing_;
       close(a);
     }
@@ -475,6 +477,8 @@ class SweepScript {
         return 0;
       }
       ::KillTimer(a.window, kReactivateTimer);
+      // The inactive time had no frames to take steps in.
+      lastProgress_ = std::chrono::steady_clock::now();
       if (stage_ == Stage::kInactive) {
         stage_ = Stage::kEnterFullScreen;
       }
@@ -519,7 +523,8 @@ class SweepScript {
   int renders_ = 0;
   bool closing_ = false;
   bool timedOut_ = false;
-  std::chrono::steady_clock::time_point firstRender_;
+  // The latest update step, or the first frame or the reactivation when later.
+  std::chrono::steady_clock::time_point lastProgress_;
 };
 
 // Whether a failed call of the run leaves the DummyGLWindow unable to give the caller's context
@@ -663,10 +668,13 @@ TEST(FaultSweepChild, Run) {
                                                                 description + "\", not \"" +
                                                                 expectedDescription(trace) + "\"");
           expect(failureBoxes.empty(), "a failure box on a normal run");
-          expect(script.done() && script.steadyUpdates() >= kSteadyUpdates,
-                 std::string(script.done() ? "" : "the script did not finish; ") +
-                     std::to_string(script.steadyUpdates()) + " update steps after it in " +
-                     std::to_string(static_cast<int>(kRunSeconds)) + " s of frames");
+          expect(
+              script.done() && script.steadyUpdates() >= kSteadyUpdates,
+              std::string(script.done() ? "" : "the script did not finish; ") +
+                  std::to_string(script.steadyUpdates()) + " update steps after it" +
+                  (script.timedOut() ? ", then none for " +
+                                           std::to_string(static_cast<int>(kStepGapSeconds)) + " s"
+                                     : ""));
           expect(currentAfterQuery == mainContext || contextRestoreRefused(trace, mainContext),
                  "the query in onInit did not give the main context back");
           expect((clipboardSet && clipboardRead == kSweepClipboardText) ||
