@@ -2,7 +2,7 @@
 // need, set a few fields, call run() once and return its result from the program entry.
 //
 //   class MyApp : public velmora::GL3Application {
-//     void onUpdate(float step) override { ... }   // game logic, 60 times per simulated second
+//     void onUpdate(float step) override { ... }   // game rules, 60 times per simulated second
 //     void onRender() override { ... }             // draw with the current OpenGL context
 //   };
 //   int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

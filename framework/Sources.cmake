@@ -25,8 +25,8 @@ set(VELMORA_DECISION_SOURCES
     input/InputEvents.h
     input/InputEventsLogic.cpp
     input/InputEventsLogic.h
-    input/KeyboardInputLogic.cpp
-    input/MouseInputLogic.cpp
+    input/KeyboardInputState.cpp
+    input/MouseInputState.cpp
     wgl/ContextVersionLogic.cpp
     wgl/ContextVersionLogic.h
     wgl/ExtensionListLogic.cpp

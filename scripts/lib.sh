@@ -153,7 +153,7 @@ velmora_debian_sources() {
   done
 }
 
-# Configures (once) and builds, with the host's clang, the platform-free logic, its unit tests
+# Configures (once) and builds, with the host's clang, the decisions, their unit tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzer; into VELMORA_NATIVE_BUILD:
 # VELMORA_NATIVE_BUILD_DIR, else native/ inside VELMORA_BUILD_DIR, else native under the build root.
 # VELMORA_FUZZ_SECONDS, when set, changes how long the fuzzer's test runs.

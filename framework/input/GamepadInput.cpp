@@ -1,5 +1,5 @@
 // The game pads' platform side: loading XInput at run time, reading each due pad and setting the
-// motors, around the logic of GamepadInputLogic.cpp.
+// motors, around the decisions of GamepadInputLogic.cpp.
 #include "input/GamepadInput.h"
 
 #include <cstdlib>

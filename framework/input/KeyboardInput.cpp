@@ -1,3 +1,5 @@
+// The keyboard's platform side: the snapshot's GetKeyboardState, around the plain code of
+// KeyboardInputState.cpp.
 #include "input/KeyboardInput.h"
 
 #include <cstring>

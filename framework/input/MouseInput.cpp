@@ -1,5 +1,5 @@
 // The mouse's platform side: raw-input registration, the cursor display count, raw-input records
-// and the button key states, around the logic of MouseInputLogic.cpp.
+// and the button key states, around the plain code of MouseInputState.cpp.
 #include "input/MouseInput.h"
 
 #include <cstdlib>

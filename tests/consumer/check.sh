@@ -28,7 +28,7 @@ public_headers=(velmora/GL3Application.h velmora/FrameTimer.h velmora/GLProcAddr
 unreachable_headers=(GL3Application.h input/KeyboardInput.h platform/PlatformCalls.h
                      FrameTimerLogic.h WindowProcException.h platform/WindowProcException.h
                      wgl/DummyGLWindow.h wgl/ProcAddress.h velmora/platform/PlatformCalls.h
-                     velmora/FrameTimerLogic.h velmora/input/MouseInputLogic.h
+                     velmora/FrameTimerLogic.h velmora/input/InputEventsLogic.h
                      velmora/WindowProcException.h velmora/wgl/DummyGLWindow.h
                      velmora/wgl/ExtensionListLogic.h glad/gl.h)
 

@@ -20,7 +20,7 @@ std::uintptr_t words(std::uint16_t low, std::uint16_t high) {
 
 std::uint16_t wheelWord(int units) { return static_cast<std::uint16_t>(units); }
 
-TEST(MouseLogic, ResetClearsTheMotionAndButtonsOnly) {
+TEST(MouseState, ResetClearsTheMotionAndButtonsOnly) {
   MouseInput mouse;
   mouse.historySize = 4;
   mouse.weightModifier = 0.5f;
@@ -65,7 +65,7 @@ TEST(MouseLogic, ResetClearsTheMotionAndButtonsOnly) {
   EXPECT_EQ(deltaY, mouse.deltaY);
 }
 
-TEST(MouseLogic, CursorWordsAreSigned16Bit) {
+TEST(MouseState, CursorWordsAreSigned16Bit) {
   struct Case {
     std::uint16_t low, high;
     std::int32_t x, y;
@@ -83,7 +83,7 @@ TEST(MouseLogic, CursorWordsAreSigned16Bit) {
   }
 }
 
-TEST(MouseLogic, WheelDeltaIsTheMovementBetweenSnapshotsInNotches) {
+TEST(MouseState, WheelDeltaIsTheMovementBetweenSnapshotsInNotches) {
   MouseInput mouse;
   struct Step {
     int amounts[2];  // wheel messages before the snapshot, 0 for none
@@ -106,7 +106,7 @@ TEST(MouseLogic, WheelDeltaIsTheMovementBetweenSnapshotsInNotches) {
   }
 }
 
-TEST(MouseLogic, ButtonExchangeSwapsTheBuffers) {
+TEST(MouseState, ButtonExchangeSwapsTheBuffers) {
   MouseInput mouse;
   EXPECT_EQ(mouse.buttonBuffer1, mouse.currentButtons);
   mouse.currentButtons[1] = 1;
@@ -133,7 +133,7 @@ void expectStepMotion(MouseInput& mouse, const std::vector<MotionStep>& steps, c
   }
 }
 
-TEST(MouseLogic, StepMotionIsTheUnfilteredSumOfTheRecordsSinceTheLastSnapshot) {
+TEST(MouseState, StepMotionIsTheUnfilteredSumOfTheRecordsSinceTheLastSnapshot) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   const std::vector<MotionStep> steps = {
@@ -154,7 +154,7 @@ TEST(MouseLogic, StepMotionIsTheUnfilteredSumOfTheRecordsSinceTheLastSnapshot) {
   }
 }
 
-TEST(MouseLogic, StepMotionIsZeroWhileDeltaKeepsTheLastSample) {
+TEST(MouseState, StepMotionIsZeroWhileDeltaKeepsTheLastSample) {
   MouseInput mouse;
   mouse.filteringEnabled = false;
   mouse.applyRawMotion(6, -3);
@@ -166,7 +166,7 @@ TEST(MouseLogic, StepMotionIsZeroWhileDeltaKeepsTheLastSample) {
   EXPECT_EQ(-3.0f, mouse.deltaY);
 }
 
-TEST(MouseLogic, ResetClearsTheStepMotionAndWhatWasNotYetSnapped) {
+TEST(MouseState, ResetClearsTheStepMotionAndWhatWasNotYetSnapped) {
   MouseInput mouse;
   mouse.applyRawMotion(9, 4);
   mouse.takeStepMotion();

@@ -23,7 +23,7 @@ void step(KeyboardInput& keyboard, std::initializer_list<int> downKeys) {
   }
 }
 
-TEST(KeyboardLogic, NothingIsDownOrPressedBeforeTheFirstSnapshot) {
+TEST(KeyboardState, NothingIsDownOrPressedBeforeTheFirstSnapshot) {
   KeyboardInput keyboard;
   for (int vk = 0; vk < KeyboardInput::kKeyCount; ++vk) {
     EXPECT_FALSE(keyboard.keyDown(vk)) << vk;
@@ -34,7 +34,7 @@ TEST(KeyboardLogic, NothingIsDownOrPressedBeforeTheFirstSnapshot) {
   EXPECT_EQ(keyboard.keyBuffer2, keyboard.previousKeys);
 }
 
-TEST(KeyboardLogic, HeldKeyIsDownInEveryStepAndPressedInTheFirstOnly) {
+TEST(KeyboardState, HeldKeyIsDownInEveryStepAndPressedInTheFirstOnly) {
   KeyboardInput keyboard;
   struct Step {
     bool held;
@@ -55,7 +55,7 @@ TEST(KeyboardLogic, HeldKeyIsDownInEveryStepAndPressedInTheFirstOnly) {
   }
 }
 
-TEST(KeyboardLogic, KeyDownInTheFirstSnapshotOfAFrameIsPressedThereOnly) {
+TEST(KeyboardState, KeyDownInTheFirstSnapshotOfAFrameIsPressedThereOnly) {
   // Three steps in one frame take three snapshots of the same table.
   KeyboardInput keyboard;
   step(keyboard, {});
@@ -70,7 +70,7 @@ TEST(KeyboardLogic, KeyDownInTheFirstSnapshotOfAFrameIsPressedThereOnly) {
   EXPECT_FALSE(keyboard.keyPressed(kShift));
 }
 
-TEST(KeyboardLogic, OnlyTheDownBitCounts) {
+TEST(KeyboardState, OnlyTheDownBitCounts) {
   KeyboardInput keyboard;
   step(keyboard, {});
   keyboard.currentKeys[kKeyA] = 0x01;  // toggled, not down
@@ -84,7 +84,7 @@ TEST(KeyboardLogic, OnlyTheDownBitCounts) {
 }
 
 // Whole bytes as GetKeyboardState writes them: bit 0x80 is down, bit 0x01 the toggle state.
-TEST(KeyboardLogic, PressedReadsOnlyTheDownBitOfBothSnapshots) {
+TEST(KeyboardState, PressedReadsOnlyTheDownBitOfBothSnapshots) {
   struct Case {
     std::uint8_t previous;
     std::uint8_t current;
@@ -109,7 +109,7 @@ TEST(KeyboardLogic, PressedReadsOnlyTheDownBitOfBothSnapshots) {
   }
 }
 
-TEST(KeyboardLogic, ExchangeSwapsTheBuffersWithoutCopying) {
+TEST(KeyboardState, ExchangeSwapsTheBuffersWithoutCopying) {
   KeyboardInput keyboard;
   keyboard.currentKeys[kKeyA] = 0x80;
   keyboard.lastChar = 'q';
@@ -123,7 +123,7 @@ TEST(KeyboardLogic, ExchangeSwapsTheBuffersWithoutCopying) {
   EXPECT_EQ(static_cast<std::uint32_t>('q'), keyboard.lastChar);
 }
 
-TEST(KeyboardLogic, CodesOutsideTheTableAnswerFalse) {
+TEST(KeyboardState, CodesOutsideTheTableAnswerFalse) {
   // The bytes next to the table say "down", so a query that read past its ends would answer true.
   KeyboardInput keyboard;
   std::memset(keyboard.keyBuffer1, 0x80, sizeof keyboard.keyBuffer1);

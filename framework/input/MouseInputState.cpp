@@ -1,6 +1,6 @@
-// The mouse's arithmetic: motion filter and smoothing, the reset on acquisition, cursor words,
-// wheel amounts, the button-buffer exchange and queries, and the settings. Plain code over the
-// object's fields.
+// The mouse's state without the platform: motion filter and smoothing, the reset on acquisition,
+// cursor words, wheel amounts, the button-buffer exchange and queries, and the settings. Plain code
+// over the object's fields (MouseInput.cpp makes the platform calls).
 #include "input/MouseInput.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// The key queries and the buffer exchange: plain code over two 256-byte key-state tables.
+// The keyboard's state without the platform: the key queries and the buffer exchange, plain code
+// over two 256-byte key-state tables (KeyboardInput.cpp takes the snapshots).
 #include "input/KeyboardInput.h"
 
 #include "input/InputEventsLogic.h"
