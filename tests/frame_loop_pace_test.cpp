@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/PlatformCalls.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/OtherWindow.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -97,9 +99,12 @@ TEST(FrameLoopPace, AnInactiveLoopWaitsInsteadOfSpinning) {
   ScopedMessageBoxRecorder boxes;
   TestApplication app;
   inactiveApp = &app;
-  app.atRender = [](TestApplication& a) {
+  // A real deactivation: a window of the test's own takes the foreground. (A forged WA_INACTIVE
+  // changes nothing while the main window is in front.)
+  std::unique_ptr<OtherWindow> other;
+  app.atRender = [&other](TestApplication& a) {
     if (a.count(Hook::kRender) == 3) {
-      ::SendMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
+      other = std::make_unique<OtherWindow>();
     }
   };
 
