@@ -3,6 +3,12 @@
 
 VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Wine takes its code page and its key-to-character mapping from the locale: without one (a bare
+# environment, a stock container) typed characters outside ASCII go missing. The harness sets its
+# own, which every Debian system has, instead of inheriting the caller's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 # Debian packages the build and the tests need; name:arch where the 32-bit part is meant.
 VELMORA_PACKAGES=(
   cmake make
