@@ -19,12 +19,12 @@ fail() {
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 # Headers a user's program reaches, then names it must not reach: the old bare spellings and the
-# internal headers under either spelling.
-public_headers=(velmora/GL3Application.h velmora/FrameTimer.h velmora/GLProcAddress.h
-                velmora/GLLoader.h velmora/Version.h velmora/input/KeyboardInput.h
-                velmora/input/MouseInput.h velmora/wgl/ExtensionRegistry.h
-                velmora/wgl/WGL_ARB_create_context.h velmora/wgl/WGL_ARB_multisample.h
-                velmora/wgl/WGL_EXT_swap_control.h)
+# internal headers under either spelling. The public ones are what the package installed (the build's
+# list of public headers and the loader's), so a header added there is checked without a word here;
+# velmora/detail/ holds the loader's generated glad, reached only through velmora/GLLoader.h.
+mapfile -t public_headers < <(cd "$work/prefix/include" &&
+  find velmora -name '*.h' -not -path 'velmora/detail/*' | LC_ALL=C sort)
+[ ${#public_headers[@]} -gt 0 ] || fail "the package installed no public header"
 unreachable_headers=(GL3Application.h input/KeyboardInput.h platform/PlatformCalls.h
                      FrameTimerLogic.h WindowProcException.h platform/WindowProcException.h
                      wgl/DummyGLWindow.h wgl/ProcAddress.h velmora/platform/PlatformCalls.h
