@@ -82,8 +82,9 @@ int GL3Application::runFrameLoop() {
       }
     }
 
-    // A deactivation can arrive before the platform has switched its foreground window. A
-    // full-screen window confirmed inactive is minimised, which runs the procedure.
+    // A deactivation can arrive before the platform has switched its foreground window, and while
+    // it has no answer the loop keeps asking. A full-screen window confirmed inactive is
+    // minimised, which runs the procedure.
     if (activationToConfirm) {
       callRunningWindowProc([this] { confirmActivation(); });
     }
@@ -102,8 +103,15 @@ int GL3Application::runFrameLoop() {
     // A message sent from another thread runs the procedure inside PeekMessageA without being
     // taken: messageSeen counts it.
     pass.eventArrived = messageTaken || messageSeen || redrawRequested;
-    if (framePassFor(pass) == FramePass::kWait) {
+    pass.foregroundAnswerOwed = activationToConfirm;
+    const FramePass next = framePassFor(pass);
+    if (next == FramePass::kWait) {
       sys().WaitMessage();
+      continue;
+    }
+    if (next == FramePass::kWaitOrAsk) {
+      foregroundWaitMilliseconds = nextForegroundWaitMilliseconds(foregroundWaitMilliseconds);
+      sys().MsgWaitForMultipleObjects(0, nullptr, FALSE, foregroundWaitMilliseconds, QS_ALLINPUT);
       continue;
     }
     redrawRequested = false;

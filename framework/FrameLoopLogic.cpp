@@ -27,13 +27,20 @@ FixedSteps consumeFixedStepsAtLeastOne(float elapsedSeconds, float accumulator) 
 }
 
 FramePass framePassFor(const FramePassState& state) {
-  if ((!state.active && !state.renderWhileInactive) || state.minimised) {
-    return FramePass::kWait;
+  const bool wait = (!state.active && !state.renderWhileInactive) || state.minimised ||
+                    (state.waitForEvents && !state.eventArrived);
+  if (!wait) {
+    return FramePass::kRun;
   }
-  if (state.waitForEvents && !state.eventArrived) {
-    return FramePass::kWait;
+  return state.foregroundAnswerOwed ? FramePass::kWaitOrAsk : FramePass::kWait;
+}
+
+std::uint32_t nextForegroundWaitMilliseconds(std::uint32_t previous) {
+  if (previous < kFirstForegroundWaitMilliseconds) {
+    return kFirstForegroundWaitMilliseconds;
   }
-  return FramePass::kRun;
+  return previous >= kLongestForegroundWaitMilliseconds / 2 ? kLongestForegroundWaitMilliseconds
+                                                            : previous * 2;
 }
 
 bool mayNeedMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,

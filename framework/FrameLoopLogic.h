@@ -34,13 +34,26 @@ struct FramePassState {
   bool renderWhileInactive = false;  // the application's option
   bool waitForEvents = false;        // the application's option
   bool eventArrived = false;  // a message arrived, or a redraw was asked for, since last pass
+  // The platform had no answer which window is in front when last asked (a switch under way).
+  bool foregroundAnswerOwed = false;
 };
 
-enum class FramePass { kRun, kWait };
+// kWaitOrAsk: wait for the next message, but no longer than nextForegroundWaitMilliseconds, then
+// ask the platform again.
+enum class FramePass { kRun, kWait, kWaitOrAsk };
 
 // Returns whether the pass runs a frame: never for a minimised window nor for an inactive one
-// (unless it renders while inactive); in wait mode only when an event arrived.
+// (unless it renders while inactive); in wait mode only when an event arrived. A pass that waits
+// while the foreground answer is owed waits with a limit: the window may come to the front with
+// no message to wake it.
 FramePass framePassFor(const FramePassState& state);
+
+// The limit of the next wait while the foreground answer is owed, after a wait of `previous` ms
+// (0: the first): short, as a switch takes milliseconds, then doubling up to half a second, so an
+// answer that never comes (a locked session) costs next to no processor time.
+std::uint32_t nextForegroundWaitMilliseconds(std::uint32_t previous);
+constexpr std::uint32_t kFirstForegroundWaitMilliseconds = 10;
+constexpr std::uint32_t kLongestForegroundWaitMilliseconds = 500;
 
 // Whether the loop must ask the platform if the window is minimised: only a window that could show
 // a frame and whose client is empty in one direction (minimising sizes it to 0 x 0 first).

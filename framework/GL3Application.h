@@ -223,7 +223,8 @@ class GL3Application {
   // keyboard's state afresh (so a key held through the activation is no press), or minimises a
   // full-screen window and releases the mouse. handleMessage calls it for WM_ACTIVATE as the
   // platform's foreground window decides; the frame loop asks the platform again once the queue
-  // is empty after one (confirmActivation), since the platform may switch only after the message.
+  // is empty after one (confirmActivation), since the platform may switch only after the message,
+  // and keeps asking while the platform has no answer.
   void changeActivation(bool active);
   void confirmActivation();
   // In full screen: covers the screen's new size and moves the saved window rectangle inside it,
@@ -376,8 +377,10 @@ class GL3Application {
   // rectangle alone is restored).
   std::int32_t savedClientWidth = 0;
   std::int32_t savedClientHeight = 0;
-  // Set by a WM_ACTIVATE, cleared when the frame loop has asked the platform again.
+  // Set by a WM_ACTIVATE, cleared when the frame loop has asked the platform again and had an
+  // answer; while it has none, the loop's waits end after foregroundWaitMilliseconds (0: none yet).
   bool activationToConfirm = false;
+  std::uint32_t foregroundWaitMilliseconds = 0;
 };
 
 }  // namespace velmora

@@ -202,8 +202,12 @@ void GL3Application::changeActivation(bool active) {
 }
 
 void GL3Application::confirmActivation() {
-  activationToConfirm = false;
-  follow(*this, activationFrom(foregroundAs(window)));
+  const ActivationStep step = activationStepForCheck(foregroundAs(window));
+  activationToConfirm = step.askAgain;
+  if (!step.askAgain) {
+    foregroundWaitMilliseconds = 0;
+  }
+  follow(*this, step.activation);
 }
 
 LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -271,11 +275,13 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       applyDpiChange(wParam, lParam);
       break;
 
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
       // Any program can send or post WM_ACTIVATE, so the platform's foreground window decides.
-      follow(*this, activationFor(wParam, foregroundAs(window)));
-      activationToConfirm = true;
+      const ActivationStep step = activationStepForMessage(wParam, foregroundAs(window));
+      follow(*this, step.activation);
+      activationToConfirm = step.askAgain;
       break;
+    }
 
     case WM_DISPLAYCHANGE:
       followDisplayChange();

@@ -74,6 +74,14 @@ Activation activationFrom(Foreground foreground) {
   return Activation::kIgnore;
 }
 
+ActivationStep activationStepForMessage(std::uint64_t wParam, Foreground foreground) {
+  return {activationFor(wParam, foreground), true};
+}
+
+ActivationStep activationStepForCheck(Foreground foreground) {
+  return {activationFrom(foreground), foreground == Foreground::kNone};
+}
+
 ClientSize clientSizeFromSizeMessage(std::uint64_t lParam) {
   ClientSize size;
   size.width = static_cast<std::int32_t>(lParam & 0xFFFFu);

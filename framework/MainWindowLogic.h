@@ -48,6 +48,22 @@ Activation activationFor(std::uint64_t wParam, Foreground foreground);
 // message: with no answer, nothing changes.
 Activation activationFrom(Foreground foreground);
 
+// What the window does for a WM_ACTIVATE or for the frame loop's own check: the activation to
+// follow, and whether the loop asks the platform again once the queue is empty.
+struct ActivationStep {
+  Activation activation = Activation::kIgnore;
+  bool askAgain = false;
+};
+
+// For a WM_ACTIVATE: activationFor, then one more question, since the platform may switch only
+// after the message.
+ActivationStep activationStepForMessage(std::uint64_t wParam, Foreground foreground);
+
+// For the loop's check: activationFrom, and while the platform has no answer (a switch under way)
+// the question stays open, so that a window which comes to the front without a message of its own
+// is made active then.
+ActivationStep activationStepForCheck(Foreground foreground);
+
 struct ClientSize {
   std::int32_t width = 0;
   std::int32_t height = 0;

@@ -1,11 +1,13 @@
 // The window's activity against the platform's real state, with the frame loop running: a
 // deactivation another program sends or posts to the foreground window does not stop the frames,
-// a deactivation that comes while the window is minimised counts, and frames of an active window
-// ask the platform nothing about its state.
+// a deactivation that comes while the window is minimised counts, a window in front again after a
+// switch with no answer from the platform becomes active without a message, and frames of an
+// active window ask the platform nothing about its state.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -161,6 +163,82 @@ TEST_F(Activation, DeactivationWhileMinimisedCounts) {
   EXPECT_FALSE(activeDuringWait);
   EXPECT_LE(rendersDuringWait, 1);
   EXPECT_GE(app.count(Hook::kRender), rendersAtReturn + 5);
+}
+
+// The platform's answer which window is in front, scripted: none until `unknownUntil`, and every
+// question asked meanwhile counted. Set from the render hook, read in the frame loop's thread.
+std::chrono::steady_clock::time_point unknownUntil;
+int unanswered = 0;
+HWND WINAPI foregroundUnknownForAWhile() {
+  if (std::chrono::steady_clock::now() < unknownUntil) {
+    ++unanswered;
+    return nullptr;
+  }
+  return realPlatformCalls().GetForegroundWindow();
+}
+
+// A deactivation while the platform has no foreground window (a switch under way), the check after
+// the queue empties finding none either, and then the window in front again with no message at
+// all: the window becomes active and the frames come back, and the loop asked in between without
+// spinning.
+TEST_F(Activation, AWindowInFrontAgainWithoutAMessageBecomesActive) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kNoAnswer = std::chrono::milliseconds(300);
+  ScopedOverride foreground(sys().GetForegroundWindow, &foregroundUnknownForAWhile);
+  unknownUntil = Clock::now();
+  unanswered = 0;
+  bool deactivated = false;
+  bool inactiveAfterMessage = false;
+  int rendersAtDeactivation = -1;
+  int activationsSince = 0;
+  int rendersAtReturn = -1;
+  bool returnedAfterTheSwitch = false;
+  bool inFrontAtReturn = false;
+  int unansweredAtReturn = -1;
+  int activationsAtReturn = -1;
+  app.atMessage = [&](TestApplication&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (message == WM_ACTIVATE && deactivated) {
+      ++activationsSince;
+    }
+    return std::nullopt;
+  };
+  app.atRender = [&](TestApplication& a) {
+    const int renders = a.count(Hook::kRender);
+    if (renders == 5) {
+      ::SetForegroundWindow(a.window);
+    } else if (renders == 10) {
+      unknownUntil = Clock::now() + kNoAnswer;
+      ::SendMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
+      deactivated = true;
+      inactiveAfterMessage = !a.isActive;
+      rendersAtDeactivation = renders;
+    } else if (deactivated && rendersAtReturn < 0) {
+      rendersAtReturn = renders;
+      returnedAfterTheSwitch = Clock::now() >= unknownUntil;
+      inFrontAtReturn = ::GetForegroundWindow() == a.window;
+      unansweredAtReturn = unanswered;
+      activationsAtReturn = activationsSince;
+    } else if (rendersAtReturn >= 0 && renders >= rendersAtReturn + 5) {
+      a.requestClose(0);
+    }
+  };
+
+  EXPECT_EQ(0, app.run());
+  EXPECT_FALSE(app.overran()) << "the window in front stayed inactive";
+  ASSERT_TRUE(deactivated);
+  // With no answer the message's wParam decided.
+  EXPECT_TRUE(inactiveAfterMessage);
+  ASSERT_GE(rendersAtReturn, 0) << "no frame after the deactivation";
+  EXPECT_EQ(rendersAtDeactivation + 1, rendersAtReturn);
+  EXPECT_TRUE(returnedAfterTheSwitch) << "a frame while the platform had no answer";
+  EXPECT_TRUE(inFrontAtReturn);
+  EXPECT_EQ(0, activationsAtReturn) << "a WM_ACTIVATE came: the test shows nothing";
+  // The message and the check after it, and then more while it waited; a loop that spins asks
+  // thousands of times in that time, one that waits with growing limits a handful.
+  EXPECT_GE(unansweredAtReturn, 2);
+  EXPECT_LE(unansweredAtReturn, 30) << "the loop spun while it waited for an answer";
+  EXPECT_GE(app.count(Hook::kRender), rendersAtReturn + 5);
+  EXPECT_TRUE(boxes.calls().empty());
 }
 
 int iconicAsked = 0;

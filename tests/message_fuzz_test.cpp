@@ -1,10 +1,12 @@
 // Message fuzzing of the real main window while the frame loop runs: a million messages from fixed
 // seeds, sent and posted from the render hook, with extreme parameter values, among them
 // WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO and WM_DPICHANGED with real and null records; and
-// meanwhile messages
-// of the same kinds sent by a second process. Whatever arrives, the window stays bound to its
-// object, keeps the client size of the last WM_SIZE, the active flag follows the platform's
-// foreground window (a forged WM_ACTIVATE changes nothing while the window is in front),
+// meanwhile messages of the same kinds sent by a second process. The cursor mode changes from
+// frame to frame (locked in a share of them, every kind of message sent while locked), and now and
+// then the platform names no foreground window for a while. Whatever arrives, the window stays
+// bound to its object, keeps the client size of the last WM_SIZE, the active flag follows the
+// platform's foreground window (a forged WM_ACTIVATE changes nothing while the window is in front;
+// with no answer its wParam decides until the loop, waiting with a limit, has one),
 // no record is written past, the loop does not end before the window is destroyed, no handle is
 // taken or given back, the cursor stays hidden exactly while the mouse is acquired, and a device
 // change has every absent game pad asked again.
@@ -53,6 +55,24 @@ constexpr double kPeerLimitSeconds = 120;
 constexpr int kStallSeconds = 180;
 // How often the window is checked for having lost the foreground with no frame since.
 constexpr UINT kFrontCheckMilliseconds = 1000;
+// One frame in this many fuzzes with the cursor locked, the rest with it hidden or normal: every
+// move far from the centre then re-centres the pointer, which costs the display a round trip.
+constexpr int kLockedShare = 4;
+// One frame in this many begins a stretch in which the platform names no foreground window (a
+// switch under way), until the loop's first wait with a limit.
+constexpr int kNoAnswerShare = 16;
+
+// What the framework is told about the foreground window: nothing during a stretch.
+std::atomic<bool> foregroundUnknown{false};
+HWND WINAPI scriptedGetForegroundWindow() {
+  return foregroundUnknown ? nullptr : realPlatformCalls().GetForegroundWindow();
+}
+DWORD WINAPI stretchEndingWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                               DWORD wakeMask) {
+  foregroundUnknown = false;
+  return realPlatformCalls().MsgWaitForMultipleObjects(count, handles, waitAll, milliseconds,
+                                                       wakeMask);
+}
 
 // Messages whose lParam is a record, sent only (the system refuses to post them).
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
@@ -127,6 +147,14 @@ class Fuzzer {
     }
     ++frames_;
     ++progress_;
+    locked_ = frames_ % kLockedShare == 0;
+    MouseInput::instance().setCursorMode(locked_            ? CursorMode::kLocked
+                                         : frames_ % 2 == 0 ? CursorMode::kHidden
+                                                            : CursorMode::kNormal);
+    if (frames_ % kNoAnswerShare == kNoAnswerShare / 2 && !foregroundUnknown) {
+      foregroundUnknown = true;
+      ++noAnswerStretches_;
+    }
     for (int i = 0; i < kMessagesPerFrame && !done_; ++i) {
       one();
     }
@@ -157,11 +185,10 @@ class Fuzzer {
         lastHeight_ = static_cast<std::int32_t>(l >> 16);
         break;
       case WM_ACTIVATE: {
-        const HWND foreground = ::GetForegroundWindow();
-        if (foreground == app_.window) {
+        if (::GetForegroundWindow() == app_.window) {
           foreignDeactivations_ += LOWORD(w) == WA_INACTIVE ? 1 : 0;
         }
-        followPlatform(foreground, w);
+        followPlatform(foregroundAsTold(), w);
         expect(app_.isActive == active_, "active flag does not follow the foreground window",
                message, w, l);
         // Hidden exactly while acquired. A release while released still shows the cursor once
@@ -271,6 +298,23 @@ class Fuzzer {
   int sent() const { return sent_; }
   int broughtToFront() const { return broughtToFront_; }
   int foreignDeactivations() const { return foreignDeactivations_; }
+  int noAnswerStretches() const { return noAnswerStretches_; }
+  int lockedMessages() const { return lockedMessages_; }
+  // The kinds never sent while the cursor was locked.
+  std::vector<UINT> kindsNeverLocked() const {
+    std::vector<UINT> never;
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+      if (!lockedKinds_[i]) {
+        never.push_back(kKinds[i]);
+      }
+    }
+    for (std::size_t i = 0; i < std::size(kPointerKinds); ++i) {
+      if (!lockedPointerKinds_[i]) {
+        never.push_back(kPointerKinds[i]);
+      }
+    }
+    return never;
+  }
   int pointerMessages() const { return pointerSent_; }
   int peerMessages() const { return peerExitCode_ == 0 ? kPeerMessages + 1 : 0; }
   int posted() const { return posted_; }
@@ -370,7 +414,12 @@ class Fuzzer {
 
   // A record-carrying message, sent: a real record or none.
   void onePointerMessage() {
-    const UINT message = kPointerKinds[random_() % std::size(kPointerKinds)];
+    const std::size_t kind = random_() % std::size(kPointerKinds);
+    const UINT message = kPointerKinds[kind];
+    if (locked_) {
+      lockedPointerKinds_[kind] = true;
+      ++lockedMessages_;
+    }
     const bool withRecord = random_() % 4 != 0;
     ++pointerSent_;
     ++sent_;
@@ -479,6 +528,9 @@ class Fuzzer {
     }
   }
 
+  // The foreground window as the framework is told it.
+  static HWND foregroundAsTold() { return foregroundUnknown ? nullptr : ::GetForegroundWindow(); }
+
   // The activation a WM_ACTIVATE must leave: the platform's foreground window decides; with none,
   // wParam does (a deactivation or an activation without the minimised flag).
   void followPlatform(HWND foreground, std::uint32_t w) {
@@ -524,7 +576,12 @@ class Fuzzer {
       onePointerMessage();
       return;
     }
-    UINT message = kKinds[random_() % std::size(kKinds)];
+    const std::size_t kind = random_() % std::size(kKinds);
+    UINT message = kKinds[kind];
+    if (locked_) {
+      lockedKinds_[kind] = true;
+      ++lockedMessages_;
+    }
     std::uint32_t w = value();
     std::uint32_t l = value();
     if (message == WM_ACTIVATE) {
@@ -570,8 +627,9 @@ class Fuzzer {
     expect(::IsWindow(app_.window) != FALSE, "the window was destroyed", 0, 0, 0);
     expect(app_.clientWidth == lastWidth_ && app_.clientHeight == lastHeight_,
            "client size is not the last WM_SIZE's", 0, 0, 0);
-    // The frame loop has asked the platform again since the last WM_ACTIVATE.
-    const HWND foreground = ::GetForegroundWindow();
+    // The frame loop has asked the platform again since the last WM_ACTIVATE; while the platform
+    // gives no answer, the latest message's wParam stands.
+    const HWND foreground = foregroundAsTold();
     if (foreground != nullptr) {
       active_ = foreground == app_.window;
     }
@@ -613,6 +671,11 @@ class Fuzzer {
   int sent_ = 0;
   int posted_ = 0;
   int foreignDeactivations_ = 0;
+  int noAnswerStretches_ = 0;
+  bool locked_ = false;
+  int lockedMessages_ = 0;
+  bool lockedKinds_[std::size(kKinds)] = {};
+  bool lockedPointerKinds_[std::size(kPointerKinds)] = {};
   static inline Fuzzer* running_ = nullptr;
   UINT_PTR frontTimer_ = 0;
   int framesAtFrontCheck_ = -1;
@@ -691,7 +754,9 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   ScopedMessageBoxRecorder boxes;
   ScopedAssertionRecorder assertions;
   MouseInput::instance().cursorVisible = false;
-  MouseInput::instance().setCursorMode(CursorMode::kLocked);
+  // Beneath the trace, so that it counts what the framework asks and waits.
+  ScopedOverride foreground(sys().GetForegroundWindow, &scriptedGetForegroundWindow);
+  ScopedOverride limitedWait(sys().MsgWaitForMultipleObjects, &stretchEndingWait);
   PlatformCallTrace trace({}, false);
 
   TestApplication app;
@@ -711,10 +776,13 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
 
   std::printf(
       "message fuzz: %d messages (%d sent, %d posted, %d with records, %d from a second process, "
-      "%d deactivations of the window in front, brought back to the front %d times), %d kinds (%d "
-      "with records), seeds",
+      "%d deactivations of the window in front, brought back to the front %d times, %d with the "
+      "cursor locked, %d stretches without a foreground answer and %d waits with a limit), %d "
+      "kinds (%d with records), seeds",
       fuzzer.messages(), fuzzer.sent(), fuzzer.posted(), fuzzer.pointerMessages(),
       fuzzer.peerMessages(), fuzzer.foreignDeactivations(), fuzzer.broughtToFront(),
+      fuzzer.lockedMessages(), fuzzer.noAnswerStretches(),
+      trace.count(Call::MsgWaitForMultipleObjects),
       static_cast<int>(std::size(kKinds) + std::size(kPointerKinds)),
       static_cast<int>(std::size(kPointerKinds)));
   for (std::uint32_t seed : kSeeds) {
@@ -727,6 +795,12 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   EXPECT_GE(fuzzer.messages(), 1000000);
   EXPECT_GT(fuzzer.pointerMessages(), 0);
   EXPECT_GT(fuzzer.foreignDeactivations(), 0);
+  for (UINT kind : fuzzer.kindsNeverLocked()) {
+    ADD_FAILURE() << "message 0x" << std::hex << kind << " never sent with the cursor locked";
+  }
+  EXPECT_GT(fuzzer.noAnswerStretches(), 0);
+  EXPECT_GT(trace.count(Call::MsgWaitForMultipleObjects), 0)
+      << "the loop never waited with a limit for a foreground answer";
   EXPECT_EQ(kPeerMessages + 1, fuzzer.peerMessages());
   EXPECT_EQ(0, fuzzer.violationCount());
   EXPECT_TRUE(boxes.calls().empty());

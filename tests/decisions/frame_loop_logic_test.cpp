@@ -102,6 +102,62 @@ TEST(FrameLoopLogic, FramePassRunsOnlyForAWindowThatShowsAndInWaitModeOnlyOnAnEv
   }
 }
 
+// While the platform owes the window its foreground answer, every pass that would wait waits with
+// a limit and asks again; the passes that run are the same.
+TEST(FrameLoopLogic, AnOwedForegroundAnswerTurnsEveryWaitIntoALimitedOne) {
+  const struct {
+    const char* name;
+    bool active, minimised, renderWhileInactive, waitForEvents, eventArrived;
+    FramePass expected;
+  } cases[] = {
+      {"deactivated with no answer", false, false, false, false, false, FramePass::kWaitOrAsk},
+      {"deactivated, a message came", false, false, false, false, true, FramePass::kWaitOrAsk},
+      {"activated with no answer", true, false, false, false, false, FramePass::kRun},
+      {"minimised", true, true, false, false, true, FramePass::kWaitOrAsk},
+      {"wait mode, no event", true, false, false, true, false, FramePass::kWaitOrAsk},
+      {"wait mode, an event", true, false, false, true, true, FramePass::kRun},
+      {"rendering while inactive", false, false, true, false, false, FramePass::kRun},
+      {"rendering while inactive, minimised", false, true, true, false, false,
+       FramePass::kWaitOrAsk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramePassState state;
+    state.active = c.active;
+    state.minimised = c.minimised;
+    state.renderWhileInactive = c.renderWhileInactive;
+    state.waitForEvents = c.waitForEvents;
+    state.eventArrived = c.eventArrived;
+    state.foregroundAnswerOwed = true;
+    EXPECT_EQ(c.expected, framePassFor(state));
+    // Once answered, the same pass waits as before: for the next message alone.
+    state.foregroundAnswerOwed = false;
+    EXPECT_EQ(c.expected == FramePass::kWaitOrAsk ? FramePass::kWait : c.expected,
+              framePassFor(state));
+  }
+}
+
+TEST(FrameLoopLogic, ForegroundWaitsStartShortAndDoubleUpToHalfASecond) {
+  const struct {
+    std::uint32_t previous, next;
+  } cases[] = {
+      {0, 10},    {1, 10},    {9, 10},    {10, 20},   {20, 40},   {40, 80},           {80, 160},
+      {160, 320}, {249, 498}, {250, 500}, {320, 500}, {500, 500}, {0xFFFFFFFFu, 500},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.next, nextForegroundWaitMilliseconds(c.previous)) << "after " << c.previous;
+  }
+  // From the first wait on, the limits reach the longest in a few steps and stay there.
+  std::uint32_t wait = 0;
+  int waits = 0;
+  while (wait < kLongestForegroundWaitMilliseconds && waits < 100) {
+    wait = nextForegroundWaitMilliseconds(wait);
+    ++waits;
+  }
+  EXPECT_EQ(kLongestForegroundWaitMilliseconds, wait);
+  EXPECT_EQ(7, waits);
+}
+
 TEST(FrameLoopLogic, MinimisedCheckOnlyForAWindowThatCouldShowWithAnEmptyClient) {
   EXPECT_TRUE(mayNeedMinimisedCheck(true, false, 0, 0));
   EXPECT_TRUE(mayNeedMinimisedCheck(true, false, 0, 540));

@@ -83,6 +83,40 @@ TEST(MainWindowLogic, ForegroundDecidesActivation) {
   EXPECT_EQ(Activation::kIgnore, activationFrom(Foreground::kNone));
 }
 
+// A message is asked about once more when the queue is empty; the loop's check keeps the question
+// open exactly while the platform has no answer, and follows the answer when it comes, with or
+// without a message.
+TEST(MainWindowLogic, TheForegroundQuestionStaysOpenUntilThePlatformAnswers) {
+  const struct {
+    const char* name;
+    bool message;
+    std::uint64_t wParam;
+    Foreground foreground;
+    Activation activation;
+    bool askAgain;
+  } cases[] = {
+      {"deactivation, no answer", true, 0, Foreground::kNone, Activation::kDeactivate, true},
+      {"deactivation sent to the window in front", true, 0, Foreground::kThisWindow,
+       Activation::kActivate, true},
+      {"deactivation, another window in front", true, 0, Foreground::kOtherWindow,
+       Activation::kDeactivate, true},
+      {"activation, no answer", true, 1, Foreground::kNone, Activation::kActivate, true},
+      {"minimised, no answer", true, 0x00010000, Foreground::kNone, Activation::kIgnore, true},
+      {"check, still no answer", false, 0, Foreground::kNone, Activation::kIgnore, true},
+      {"check, the window in front again", false, 0, Foreground::kThisWindow, Activation::kActivate,
+       false},
+      {"check, another window in front", false, 0, Foreground::kOtherWindow,
+       Activation::kDeactivate, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ActivationStep step = c.message ? activationStepForMessage(c.wParam, c.foreground)
+                                          : activationStepForCheck(c.foreground);
+    EXPECT_EQ(c.activation, step.activation);
+    EXPECT_EQ(c.askAgain, step.askAgain);
+  }
+}
+
 TEST(MainWindowLogic, SizeHalvesWidenWithoutSign) {
   const struct {
     std::uint64_t lParam;

@@ -90,7 +90,9 @@ R failureValue(Call call) {
   } else if constexpr (std::is_enum_v<R>) {
     return static_cast<R>(1);  // GDI+ GenericError
   } else {
-    if (call == Call::GetMessageA || call == Call::GetRawInputData) {
+    // WAIT_FAILED, for the wait: its 0 is WAIT_OBJECT_0, a message that arrived.
+    if (call == Call::GetMessageA || call == Call::GetRawInputData ||
+        call == Call::MsgWaitForMultipleObjects) {
       return static_cast<R>(-1);
     }
     // XInput answers with an error code; a pad that does not answer is reported as absent.
