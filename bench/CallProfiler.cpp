@@ -181,7 +181,8 @@ void printProfile(const char* title, const Profile& profile, std::int64_t wallTi
 void installCallProfiler(std::int64_t winMainStart) {
   profileStart = winMainStart;
   velmora::PlatformCalls& table = velmora::sys();
-#define BENCH_PROFILE_INSTALL(name) Timed<kRow_##name, decltype(&::name)>::install(table.name);
+#define BENCH_PROFILE_INSTALL(name) \
+  Timed<kRow_##name, decltype(velmora::PlatformCalls::name)>::install(table.name);
   VELMORA_PLATFORM_CALLS(BENCH_PROFILE_INSTALL)
 #undef BENCH_PROFILE_INSTALL
 }

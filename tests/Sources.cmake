@@ -83,6 +83,8 @@ set(VELMORA_TEST_SUPPORT_SOURCES
     support/AssertionRecorder.cpp
     support/AssertionRecorder.h
     support/AttribPairs.h
+    support/DriverOffer.cpp
+    support/DriverOffer.h
     support/MessageBoxRecorder.cpp
     support/MessageBoxRecorder.h
     support/MessagePump.cpp

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "platform/PlatformCalls.h"
 #include "support/AssertionRecorder.h"
+#include "support/DriverOffer.h"
 #include "support/ProcAddressProbe.h"
 #include "wgl/DummyGLWindow.h"
+#include "wgl/ProcAddress.h"
 #include "wgl/WGL_ARB_multisample.h"
 
 namespace velmora {
@@ -43,14 +46,33 @@ TEST(ChoosePixelFormatEntry, ReportsAMissingFunctionAtEveryCallThenResolvesOnce)
   }
 
   probe.hide(nullptr);
-  EXPECT_EQ(TRUE,
-            wglChoosePixelFormatARB(query.deviceContext, four.list, nullptr, 1, &format, &count));
-  EXPECT_GE(count, 1u);
-  EXPECT_GT(format, 0);
-  // Mesa offers no 16-sample format: the driver's FALSE comes back unchanged.
-  const MultisampleAttributes sixteen(16);
-  EXPECT_EQ(FALSE, wglChoosePixelFormatARB(query.deviceContext, sixteen.list, nullptr, 1, &format,
-                                           &count));
+  // Resolved now, the entry point passes the driver's own answer on, whatever it is: each list
+  // asked of the real entry point directly first. Debian 12's Mesa finds a format for 4 samples
+  // and returns FALSE for 16; Debian 13's Wine returns TRUE with no format for both.
+  const auto real = procAddressAs<PFNWGLCHOOSEPIXELFORMATARBPROC>(
+      realPlatformCalls().wglGetProcAddress("wglChoosePixelFormatARB"));
+  ASSERT_NE(nullptr, real);
+  for (const int samples : {4, 16}) {
+    SCOPED_TRACE(samples);
+    const MultisampleAttributes list(samples);
+    int driverFormat = -7;
+    UINT driverCount = 77;
+    const BOOL driverResult =
+        real(query.deviceContext, list.list, nullptr, 1, &driverFormat, &driverCount);
+    format = -7;
+    count = 77;
+    EXPECT_EQ(driverResult,
+              wglChoosePixelFormatARB(query.deviceContext, list.list, nullptr, 1, &format, &count));
+    EXPECT_EQ(driverFormat, format);
+    EXPECT_EQ(driverCount, count);
+    printBranch("ChoosePixelFormatEntry",
+                std::to_string(samples) + " samples: the driver's " +
+                    (driverResult == FALSE ? std::string("FALSE")
+                     : driverCount == 0    ? std::string("TRUE with no format")
+                                           : "format " + std::to_string(driverFormat)) +
+                    " passed on");
+  }
+  // The test's own lookup of the real entry point goes past the probe.
   EXPECT_EQ(3, probe.lookups("wglChoosePixelFormatARB"));
   EXPECT_EQ(2u, assertions.reports().size());
   query.destroy();

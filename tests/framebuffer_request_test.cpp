@@ -1,8 +1,10 @@
 // Depth, stencil and sRGB requests, robust and no-error contexts and the debug hook, against Mesa's
-// formats and contexts. What the framework reports (createdPixelFormat) is checked against what
-// the context itself reads back. The WGL extension string and the context-creation entry point are
-// handed out wrapped from the program's start, so a driver without sRGB or with robustness can be
-// played and the lists asked for are seen.
+// formats and contexts. Where the result depends on what the driver offers (sRGB, multisampled
+// and 32-bit depth formats), the offer is asked of the real driver first and the test checks what
+// the framework makes of it, printing the branch it took. What the framework reports
+// (createdPixelFormat) is checked against what the context itself reads back. The WGL extension
+// string and the context-creation entry point are handed out wrapped from the program's start, so a
+// driver without sRGB or with robustness can be played and the lists asked for are seen.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,6 +23,7 @@
 #include "GLProcAddress.h"
 #include "platform/PlatformCalls.h"
 #include "support/AttribPairs.h"
+#include "support/DriverOffer.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestApplication.h"
 #include "wgl/ProcAddress.h"
@@ -243,20 +246,45 @@ TEST_F(FramebufferRequest, Depth24Stencil8WithoutMultisampling) {
   EXPECT_NE(asked.end(), std::find(asked.begin(), asked.end(), std::make_pair(0x2041, 0)));
 }
 
-TEST_F(FramebufferRequest, SRGBDefaultFramebufferReadsBackAsSRGB) {
+// The sample count a best-mode request ends with on this driver: that of its best mode, or none.
+int bestModeSamples() {
+  const DriverOffer& offer = driverOffer();
+  return offer.samplesGivenFor(offer.bestSamples());
+}
+
+bool asksForSRGB(const AttribPairs& list) {
+  return std::any_of(list.begin(), list.end(),
+                     [](const auto& pair) { return pair.first == 0x20A9; });
+}
+
+TEST_F(FramebufferRequest, SRGBRequestOnTheDriversOffer) {
+  const DriverOffer& offer = driverOffer();
+  const bool offered = offer.offersSRGB();
+  printBranch("sRGB request",
+              offered ? "the driver offers sRGB formats: the default framebuffer is sRGB"
+                      : std::string("the driver offers no sRGB format: a plain one, reported as "
+                                    "not sRGB with the request unmet") +
+                            (offer.srgbListed ? ", after the sRGB lists were tried"
+                                              : ", no sRGB list asked (not listed)"));
   for (const std::int32_t multisample : {0, -1}) {
     SCOPED_TRACE(multisample);
+    driver.formatLists.clear();
     TestApplication app;
     app.srgbFramebuffer = true;
     app.multisampleRequest = multisample;
     const Started s = start(app);
     EXPECT_EQ(0, s.result);
-    EXPECT_TRUE(s.report.srgb);
-    EXPECT_TRUE(s.report.requestMet);
-    // Mesa under Wine reads GL_SRGB back for its other formats too: the report's sRGB comes from
-    // the format's own attribute, which tells them apart.
-    EXPECT_EQ(kSRGB, s.view.colorEncoding);
-    EXPECT_EQ(multisample == 0 ? 0 : 4, s.report.samples);
+    EXPECT_EQ(offered, s.report.srgb);
+    EXPECT_EQ(offered, s.report.requestMet);
+    if (offered) {
+      // Mesa under Wine reads GL_SRGB back for its other formats too: the report's sRGB comes
+      // from the format's own attribute, which tells them apart.
+      EXPECT_EQ(kSRGB, s.view.colorEncoding);
+    }
+    // sRGB is asked for first exactly when the driver lists it.
+    ASSERT_FALSE(driver.formatLists.empty());
+    EXPECT_EQ(offer.srgbListed, asksForSRGB(driver.formatLists.front()));
+    EXPECT_EQ(multisample == 0 ? 0 : bestModeSamples(), s.report.samples);
     EXPECT_EQ(s.report.samples, s.view.samples);
     // The sizes that go with the kind of format: 16/0 at least plain, 24/8 multisampled.
     EXPECT_GE(s.report.depthBits, multisample == 0 ? 16 : 24);
@@ -282,7 +310,14 @@ TEST_F(FramebufferRequest, WithoutAnSRGBExtensionThePlainFormatAndTheReportSaysS
   }
 }
 
-TEST_F(FramebufferRequest, TwoSamplesAreReportedAsTheFourMesaGives) {
+TEST_F(FramebufferRequest, TwoSamplesAreReportedAsTheDriverGivesThem) {
+  // Debian 12's Mesa gives 4 for a request of 2.
+  const int given = driverOffer().samplesGivenFor(2);
+  printBranch("2-sample request",
+              given > 0 ? "the driver gives a " + std::to_string(given) +
+                              "-sample format: reported with its own count and 24/8"
+                        : std::string("the driver offers no multisampled format: the plain "
+                                      "fallback, reported with no samples"));
   // The specified request and one with sizes of its own, which takes the extension's walk.
   for (const std::int32_t depth : {-1, 24}) {
     SCOPED_TRACE(depth);
@@ -291,10 +326,18 @@ TEST_F(FramebufferRequest, TwoSamplesAreReportedAsTheFourMesaGives) {
     app.depthBits = depth;
     const Started s = start(app);
     EXPECT_EQ(0, s.result);
-    EXPECT_EQ(4, s.report.samples);
-    EXPECT_EQ(4, s.view.samples);
-    EXPECT_EQ(24, s.report.depthBits);
-    EXPECT_EQ(8, s.report.stencilBits);
+    EXPECT_EQ(given, s.report.samples);
+    EXPECT_EQ(given, s.view.samples);
+    EXPECT_EQ(s.view.depthBits, s.report.depthBits);
+    EXPECT_EQ(s.view.stencilBits, s.report.stencilBits);
+    if (given > 0 || depth != -1) {
+      // A multisampled format, or the walk's plain one with the multisample sizes.
+      EXPECT_EQ(24, s.report.depthBits);
+      EXPECT_EQ(8, s.report.stencilBits);
+    } else {
+      // ChoosePixelFormat with the specified descriptor.
+      EXPECT_GE(s.report.depthBits, 16);
+    }
     EXPECT_TRUE(s.report.requestMet);
   }
 }
@@ -304,10 +347,14 @@ TEST_F(FramebufferRequest, RequestsTheDriverCannotMeetFallBackToTheNearestFormat
     std::int32_t depth, stencil, multisample;
     std::int32_t gotDepth, gotStencil;
   };
+  // Debian 12's Mesa has 32-bit depth formats, Debian 13's Wine hands out none.
+  const int deepest = driverOffer().deepestDepth();
+  printBranch("64-bit depth request",
+              "the deepest format the driver offers has " + std::to_string(deepest) + " bits");
   const Case cases[] = {
-      {24, 16, 0, 24, 8},   // no 16-bit stencil: 8
-      {64, -1, 0, 32, 0},   // no 64-bit depth: the 32-bit one
-      {24, 16, -1, 24, 8},  // multisampled likewise
+      {24, 16, 0, 24, 8},       // no 16-bit stencil: 8
+      {64, -1, 0, deepest, 0},  // no 64-bit depth: the deepest one
+      {24, 16, -1, 24, 8},      // multisampled likewise
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.depth << "/" << c.stencil << " x" << c.multisample);
@@ -322,7 +369,7 @@ TEST_F(FramebufferRequest, RequestsTheDriverCannotMeetFallBackToTheNearestFormat
     EXPECT_EQ(c.gotStencil, s.report.stencilBits);
     EXPECT_EQ(c.gotDepth, s.view.depthBits);
     EXPECT_EQ(c.gotStencil, s.view.stencilBits);
-    EXPECT_EQ(c.multisample == 0 ? 0 : 4, s.report.samples);
+    EXPECT_EQ(c.multisample == 0 ? 0 : bestModeSamples(), s.report.samples);
     EXPECT_FALSE(s.report.requestMet);
   }
 }

@@ -1,7 +1,8 @@
 // The multisample selection on scripted drivers: the pixel-format search entry point and the WGL
 // extension string are handed out by a lookup that is in place from the program's start, so the
-// cached entry point is the scripted one; it answers from the script or asks the real driver. The
-// GL extension string is scripted through the table.
+// cached entry point is the scripted one; it answers from the script alone. The GL extension string
+// is scripted through the table. Nothing the real driver offers reaches a case: its formats and
+// texts differ from one Wine and Mesa to the next (real formats: multisample_selection_test).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,14 +15,10 @@
 #include "platform/PlatformCalls.h"
 #include "support/AssertionRecorder.h"
 #include "support/MultisampleModes.h"
-#include "wgl/ProcAddress.h"
 #include "wgl/WGL_ARB_multisample.h"
 
 namespace velmora {
 namespace {
-
-using ChoosePixelFormatARB = velmora::PFNWGLCHOOSEPIXELFORMATARBPROC;
-using GetExtensionsStringARB = velmora::PFNWGLGETEXTENSIONSSTRINGARBPROC;
 
 struct Answer {
   BOOL result = FALSE;
@@ -29,15 +26,15 @@ struct Answer {
   int format = 0;
 };
 
-enum class Text { kReal, kNull, kScripted };
+enum class Text { kNull, kScripted };
 
+// A driver with plain multisampling and no coverage sampling unless a case says otherwise.
 struct DriverScript {
-  Text gl = Text::kReal;
-  std::string glText;
+  Text gl = Text::kScripted;
+  std::string glText = "GL_ARB_multisample GL_ARB_framebuffer_sRGB";
   bool wglOffered = true;
-  Text wgl = Text::kReal;
-  std::string wglText;
-  bool forwardChoice = false;             // the real driver answers every attempt
+  Text wgl = Text::kScripted;
+  std::string wglText = "WGL_ARB_extensions_string WGL_ARB_multisample WGL_ARB_pixel_format";
   std::map<std::string, Answer> answers;  // modes not named: FALSE
 };
 
@@ -52,20 +49,11 @@ struct Seen {
 DriverScript script;
 Seen seen;
 
-template <typename Function>
-Function realEntry(const char* name) {
-  return procAddressAs<Function>(realPlatformCalls().wglGetProcAddress(name));
-}
-
 BOOL WINAPI scriptedChoose(HDC dc, const int* attribs, const FLOAT* floats, UINT maxFormats,
                            int* formats, UINT* count) {
   seen.attempts.push_back(multisampleModeAskedFor(attribs));
   seen.everyCallOnTheCurrentDC &= dc != nullptr && dc == sys().wglGetCurrentDC();
   seen.everyCallAsksForOneFormat &= maxFormats == 1 && floats == nullptr;
-  if (script.forwardChoice) {
-    return realEntry<ChoosePixelFormatARB>("wglChoosePixelFormatARB")(dc, attribs, floats,
-                                                                      maxFormats, formats, count);
-  }
   const auto answer = script.answers.find(seen.attempts.back());
   if (answer == script.answers.end()) {
     return FALSE;
@@ -79,8 +67,6 @@ const char* WINAPI scriptedExtensionsString(HDC dc) {
   ++seen.wglTextFetches;
   seen.everyCallOnTheCurrentDC &= dc != nullptr && dc == sys().wglGetCurrentDC();
   switch (script.wgl) {
-    case Text::kReal:
-      return realEntry<GetExtensionsStringARB>("wglGetExtensionsStringARB")(dc);
     case Text::kNull:
       return nullptr;
     case Text::kScripted:
@@ -107,8 +93,6 @@ const GLubyte* WINAPI scriptedGetString(GLenum name) {
   }
   ++seen.glTextFetches;
   switch (script.gl) {
-    case Text::kReal:
-      return realPlatformCalls().glGetString(name);
     case Text::kNull:
       return nullptr;
     case Text::kScripted:
@@ -162,8 +146,6 @@ std::vector<SelectionCase> selectionCases() {
   glListsOnlyGLName.glText = "GL_ARB_multisample GL_NV_multisample_coverage";
   DriverScript noWGLString = plainDriver({{"1x MSAA", {TRUE, 1, 2}}});
   noWGLString.wglOffered = false;
-  DriverScript real;
-  real.forwardChoice = true;
   return {
       // The GL name occurs inside the WGL name: both tests pass on the WGL text alone.
       {"CSAA, none of the four rows", coverageDriver({}), -1, kAllCoverageRows, 0, "", 1, 1},
@@ -249,11 +231,12 @@ std::vector<SelectionCase> selectionCases() {
        "",
        1,
        1},
-      {"the real driver behind the scripted entry point",
-       real,
+      // As Debian 12's Mesa answers: FALSE for 16 and 8 samples, one format for 4.
+      {"largest mode 4 samples",
+       plainDriver({{"4x MSAA", {TRUE, 1, 41}}, {"2x MSAA", {TRUE, 1, 41}}}),
        -1,
        {"16x MSAA", "8x MSAA", "4x MSAA"},
-       -1,
+       41,
        "4x MSAA",
        1,
        1},
@@ -281,11 +264,7 @@ TEST(MultisampleScriptedDriver, SearchOrderDescriptionAndExtensionTexts) {
       chooseMultisampleFormat(c.samples, &format);
     }
     EXPECT_EQ(c.tried, seen.attempts);
-    if (c.format == -1) {
-      EXPECT_GT(format, 0);
-    } else {
-      EXPECT_EQ(c.format, format);
-    }
+    EXPECT_EQ(c.format, format);
     EXPECT_STREQ(c.description, chosenMultisampleDescription());
     // Each selection reads its own DummyGLWindow's texts: those of the one before were dropped.
     EXPECT_EQ(c.glTextFetches, seen.glTextFetches);

@@ -77,8 +77,24 @@ namespace velmora {
   X(_wassert)
 // clang-format on
 
+// A row's type is its function's, except that a row never carries noreturn: some MinGW-w64
+// headers declare _wassert so, clang keeps that in the pointer's type, and a replacement that
+// returns (a test's recorder) must not let the compiler drop the code after the call.
+template <typename Function>
+struct PlatformRow {
+  using type = Function;
+};
+#if defined(__clang__)
+void __cdecl noReturnAssertionReport(const wchar_t*, const wchar_t*, unsigned)
+    __attribute__((noreturn));
+template <>
+struct PlatformRow<decltype(&noReturnAssertionReport)> {
+  using type = void(__cdecl*)(const wchar_t*, const wchar_t*, unsigned);
+};
+#endif
+
 struct PlatformCalls {
-#define VELMORA_PLATFORM_ROW(name) decltype(&::name) name = &::name;
+#define VELMORA_PLATFORM_ROW(name) PlatformRow<decltype(&::name)>::type name = &::name;
   VELMORA_PLATFORM_CALLS(VELMORA_PLATFORM_ROW)
 #undef VELMORA_PLATFORM_ROW
 };

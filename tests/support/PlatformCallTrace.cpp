@@ -447,9 +447,9 @@ PlatformCallTrace::PlatformCallTrace(FaultPlan plan, bool recordCalls)
     calls_.reserve(4096);
   }
   PlatformCalls& table = sys();
-#define VELMORA_WRAP_ROW(name)                               \
-  Wrapper<Call::name, decltype(&::name)>::next = table.name; \
-  table.name = &Wrapper<Call::name, decltype(&::name)>::call;
+#define VELMORA_WRAP_ROW(name)                                           \
+  Wrapper<Call::name, decltype(PlatformCalls::name)>::next = table.name; \
+  table.name = &Wrapper<Call::name, decltype(PlatformCalls::name)>::call;
   VELMORA_PLATFORM_CALLS(VELMORA_WRAP_ROW)
 #undef VELMORA_WRAP_ROW
   active = this;
