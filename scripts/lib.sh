@@ -15,6 +15,8 @@ VELMORA_PACKAGES=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
+  # Wine 10 confines the cursor only through XInput2, for each architecture from its own library.
+  libxi6 libxi6:i386
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1 libgl1-mesa-dri libglx-mesa0
   xvfb xfonts-base xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick icewm
   googletest python3-glad
