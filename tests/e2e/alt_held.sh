@@ -17,7 +17,7 @@ settle() {
 
 e2e_hold_key Return
 settle
-e2e_expect_geometry "$title" "$windowed"
+e2e_expect_geometry "$title" "$windowed" framed
 
 xdotool keydown Return
 e2e_steps_see_keys
@@ -25,7 +25,7 @@ xdotool keydown Alt_L
 e2e_steps_see_keys
 xdotool keyup Alt_L keyup Return
 settle
-e2e_expect_geometry "$title" "$windowed"
+e2e_expect_geometry "$title" "$windowed" framed
 
 # Alt stays down across both presses of Enter; each press is held for many steps.
 xdotool keydown Alt_L
@@ -41,7 +41,7 @@ e2e_steps_see_keys
 e2e_steps_see_keys
 xdotool keyup Return
 settle
-e2e_expect_geometry "$title" "$windowed"
+e2e_expect_geometry "$title" "$windowed" framed
 xdotool keyup Alt_L
 
 e2e_escape_and_expect_exit_zero

@@ -28,7 +28,7 @@ for alt in Alt_L Alt_R; do
   done
 
   alt_enter "$alt"
-  e2e_expect_geometry "$title" "$windowed"
+  e2e_expect_geometry "$title" "$windowed" framed
 done
 
 alt_enter Alt_L

@@ -217,19 +217,35 @@ e2e_geometry() {
 
 # Waits for the visible window named $1 to stand at "x y width height" $2; fails with what it saw
 # when it does not within the limit. Windows may be re-created on a change of style, so the window is
-# looked up afresh each time.
+# looked up afresh each time. With $3 "framed", the X window may also leave out, or take back, the
+# window's raised edge (E2E_WINDOW_EDGE on each side): Wine 10's 64-bit programs show a framed
+# window moved or restyled after its first showing without it. The test's output says when.
 e2e_expect_geometry() {
-  local name=$1 expected=$2 deadline=$((SECONDS + E2E_CHANGE_SECONDS)) window seen=""
+  local name=$1 expected=$2 framed=${3:-} deadline=$((SECONDS + E2E_CHANGE_SECONDS)) window seen=""
+  local x y w h e=$E2E_WINDOW_EDGE inset="" outset=""
+  if [ "$framed" = framed ]; then
+    read -r x y w h <<<"$expected"
+    inset="$((x + e)) $((y + e)) $((w - 2 * e)) $((h - 2 * e))"
+    outset="$((x - e)) $((y - e)) $((w + 2 * e)) $((h + 2 * e))"
+  fi
   while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$window" ]; then
       seen=$(e2e_geometry "$window")
       [ "$seen" = "$expected" ] && return 0
+      if [ -n "$inset" ] && { [ "$seen" = "$inset" ] || [ "$seen" = "$outset" ]; }; then
+        echo "note: window \"$name\" stands at $seen for $expected: the X window" \
+          "$([ "$seen" = "$inset" ] && echo "leaves out" || echo "takes back") the ${e}-px window edge"
+        return 0
+      fi
     fi
     sleep 0.1
   done
   e2e_fail "window \"$name\": expected x y width height $expected, saw ${seen:-no window}"
 }
+
+# The raised edge of a framed window (WS_EX_WINDOWEDGE, SM_CXEDGE), in pixels.
+E2E_WINDOW_EDGE=2
 
 # The screen's width and height, "w h".
 e2e_screen_size() {
@@ -350,10 +366,13 @@ e2e_own_desktop() {
     VELMORA_WM_PID=$!
     velmora_on_exit "kill $VELMORA_WM_PID 2>/dev/null; wait $VELMORA_WM_PID 2>/dev/null"
   fi
+  # Wine 8 reads the system DPI at each program's start, Wine 10 once, when the prefix's session
+  # starts: the DPI is set in a session of its own, which ends before the test's begins.
+  WINEPREFIX=$copy wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$log_pixels" /f >/dev/null 2>&1 </dev/null || e2e_fail "LogPixels could not be set in $copy"
+  WINEPREFIX=$copy wineserver -w
   export VELMORA_WINEPREFIX=$copy
   velmora_start_wine
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$log_pixels" /f \
-    >/dev/null 2>&1 </dev/null || e2e_fail "LogPixels could not be set in $copy"
   # velmora_on_exit took over the exit trap: the test's own clean-up runs first.
   velmora_on_exit e2e_cleanup
 }

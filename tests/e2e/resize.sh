@@ -36,11 +36,13 @@ for size in "800 600 100 80" "1200 700 300 150" "321 123 40 60"; do
   read -r cw ch ox oy <<<"$size"
   send place "$ox" "$oy" $((cw + frame_w)) $((ch + frame_h))
   window=$(wait_size "$cw" "$ch")
-  e2e_expect_geometry "Triangle - $cw x $ch at 100% - .*" "$ox $oy $((cw + frame_w)) $((ch + frame_h))"
+  e2e_expect_geometry "Triangle - $cw x $ch at 100% - .*" \
+    "$ox $oy $((cw + frame_w)) $((ch + frame_h))" framed
   e2e_expect_cleared_client "$cw" "$ch" $((ox + border)) $((oy + caption))
   seen+=("$cw x $ch")
 done
-read -r xs ys ws hs < <(e2e_geometry "$window")
+# The last place, as the sender set it and the check above saw it.
+xs=$ox ys=$oy ws=$((cw + frame_w)) hs=$((ch + frame_h))
 
 # Maximise and restore, as the window menu does.
 send message 0x0112 0xF030 0
@@ -57,7 +59,7 @@ done
 seen+=("${BASH_REMATCH[1]} x ${BASH_REMATCH[2]}")
 send message 0x0112 0xF120 0
 wait_size 321 123 >/dev/null
-e2e_expect_geometry "Triangle - 321 x 123 at 100% - .*" "$xs $ys $ws $hs"
+e2e_expect_geometry "Triangle - 321 x 123 at 100% - .*" "$xs $ys $ws $hs" framed
 seen+=("321 x 123")
 
 # Full screen and back: the same frame at the same place, the same client size.
@@ -70,7 +72,7 @@ e2e_expect_pixel "$shot" $((screen_w - 1)) $((screen_h - 1)) "$E2E_CLEAR_COLOUR"
 seen+=("$screen_w x $screen_h")
 e2e_hold_key Alt_L Return
 wait_size 321 123 >/dev/null
-e2e_expect_geometry "Triangle - 321 x 123 at 100% - .*" "$xs $ys $ws $hs"
+e2e_expect_geometry "Triangle - 321 x 123 at 100% - .*" "$xs $ys $ws $hs" framed
 e2e_expect_cleared_client 321 123 $((xs + border)) $((ys + caption))
 seen+=("321 x 123")
 
