@@ -354,6 +354,10 @@ e2e_own_desktop() {
   velmora_start_wine
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$log_pixels" /f \
     >/dev/null 2>&1 </dev/null || e2e_fail "LogPixels could not be set in $copy"
+  # Wine 10's programs keep the DPI that the prefix's server started with (Wine 8's read it anew),
+  # so the server starts again after the change.
+  velmora_stop_wine
+  velmora_start_wine
   # velmora_on_exit took over the exit trap: the test's own clean-up runs first.
   velmora_on_exit e2e_cleanup
 }
