@@ -101,11 +101,24 @@ velmora_build() {
   cmake --build "$VELMORA_BUILD" -j "$(nproc)" "${targets[@]}" || velmora_die "building $preset failed"
 }
 
-# Dear ImGui's sources for its example, from Debian's source package imgui. A VELMORA_IMGUI_DIR
-# already set (empty for none) is used as it is. Otherwise the folder is imgui/ under the build root
-# (inside VELMORA_BUILD_DIR when that is set), filled once with apt-get source through a source list
-# derived from the machine's own deb entries and state folders of its own beside it, so the system's
-# apt configuration is never changed. When that fails the example is left out, and nothing else.
+# Dear ImGui's release the example is built against, and the Debian release whose source package
+# has it. Debian 12 reaches that release through the same archive, so every machine builds the same.
+VELMORA_IMGUI_VERSION=1.90.1
+VELMORA_IMGUI_SUITE=trixie
+
+# The IMGUI_VERSION that Dear ImGui's folder $1 declares, empty when it has none.
+velmora_imgui_version() {
+  [ -f "$1/imgui.h" ] || return 0
+  sed -n 's/^#define IMGUI_VERSION[[:space:]]\+"\([^"]*\)".*/\1/; T; p; q' "$1/imgui.h"
+}
+
+# Dear ImGui's sources for its example, from Debian's source package imgui of VELMORA_IMGUI_SUITE. A
+# VELMORA_IMGUI_DIR already set (empty for none) is used as it is. Otherwise the folder is imgui/
+# under the build root (inside VELMORA_BUILD_DIR when that is set), filled with apt-get source
+# through a source list derived from the machine's own deb entries, plus that suite's, and state
+# folders of its own beside it, so the system's apt configuration is never changed. A folder that
+# holds another release (a build set up before) is fetched anew. When that fails the example is left
+# out, and nothing else.
 velmora_fetch_imgui() {
   [ -n "${VELMORA_IMGUI_DIR+set}" ] && return 0
   local dir
@@ -115,17 +128,23 @@ velmora_fetch_imgui() {
     dir=${VELMORA_BUILD_ROOT:-$VELMORA_ROOT/build}/imgui
   fi
   export VELMORA_IMGUI_DIR=""
-  if [ ! -f "$dir/imgui.h" ]; then
-    echo "Fetching Dear ImGui's sources (Debian's source package imgui) into $dir (once)"
+  local found
+  found=$(velmora_imgui_version "$dir")
+  if [ "$found" != "$VELMORA_IMGUI_VERSION" ]; then
+    echo "Fetching Dear ImGui $VELMORA_IMGUI_VERSION's sources (Debian's source package imgui of" \
+      "$VELMORA_IMGUI_SUITE) into $dir${found:+, replacing $found} (once)"
     local apt=$dir-apt log=$dir-apt/fetch.log
     rm -rf "$apt"
     mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/download"
-    velmora_debian_sources >"$apt/sources.list.d/velmora-src.sources"
+    {
+      velmora_debian_sources
+      velmora_debian_sources | velmora_suite_source "$VELMORA_IMGUI_SUITE"
+    } >"$apt/sources.list.d/velmora-src.sources"
     local options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources.list.d"
       -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
     # An entry without sources only warns; the source package is what counts.
     apt-get "${options[@]}" update >"$log" 2>&1 || true
-    if ! (cd "$apt/download" && apt-get "${options[@]}" source --download-only imgui) >>"$log" 2>&1; then
+    if ! (cd "$apt/download" && apt-get "${options[@]}" source --download-only "imgui/$VELMORA_IMGUI_SUITE") >>"$log" 2>&1; then
       echo "note: Dear ImGui's sources could not be fetched (see $log); its example is not built"
       return 0
     fi
@@ -137,10 +156,49 @@ velmora_fetch_imgui() {
       rm -rf "$dir.new"
       return 0
     fi
+    found=$(velmora_imgui_version "$dir.new")
+    if [ "$found" != "$VELMORA_IMGUI_VERSION" ]; then
+      echo "note: Debian's imgui of $VELMORA_IMGUI_SUITE is Dear ImGui ${found:-of no version}, not" \
+        "$VELMORA_IMGUI_VERSION; its example is not built"
+      rm -rf "$dir.new"
+      return 0
+    fi
+    # The archive's files keep their old dates: dated now, they are newer than anything a build
+    # made from another release's files, so that build compiles them again.
+    find "$dir.new" -exec touch {} +
     rm -rf "$dir"
     mv "$dir.new" "$dir"
   fi
   VELMORA_IMGUI_DIR=$dir
+}
+
+# The source entry of Debian's suite $1 on the machine's own Debian archive (the URIs and Signed-By
+# of the entry of the machine's release, as velmora_debian_sources gives it on standard input;
+# deb.debian.org when there is none), or nothing when the machine's entries name that suite already.
+velmora_suite_source() {
+  local release
+  release=$(. /etc/os-release 2>/dev/null; echo "${VERSION_CODENAME:-}")
+  awk -v suite="$1" -v release="$release" 'BEGIN { RS = ""; FS = "\n" }
+    function names(line, word) { return (" " line " ") ~ ("[[:space:]]" word "[[:space:]]") }
+    {
+      suites = ""; uris = ""; signed = ""
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^Suites:/) suites = substr($i, 8)
+        else if ($i ~ /^URIs:/) uris = $i
+        else if ($i ~ /^Signed-By:/) signed = $i
+      }
+      if (names(suites, suite)) present = 1
+      if (uris != "" && chosen == "" && release != "" && names(suites, release)) {
+        chosen = uris; chosenSigned = signed
+      }
+    }
+    END {
+      if (present) exit
+      if (chosen == "") chosen = "URIs: http://deb.debian.org/debian"
+      print "Types: deb-src"; print chosen; print "Suites: " suite; print "Components: main"
+      if (chosenSigned != "") print chosenSigned
+      print ""
+    }'
 }
 
 # The machine's configured archive as source entries: every deb entry of /etc/apt/sources.list and

@@ -1,8 +1,9 @@
 // A small tool with Dear ImGui on the framework: a panel with a checkbox that switches the clear
-// colour, a slider for its brightness, a text field, a menu bar (reached with Alt, as in any
-// Windows program) and Dear ImGui's demo window behind a menu item or F10. Dear ImGui's own Win32
-// and OpenGL3 backends run unchanged: the window's messages reach the Win32 one through the
-// framework's hook for them, and the OpenGL3 one draws through velmora::gl.
+// colour, a slider for its brightness and a button that resets it, a text field, a menu bar
+// (reached with Alt, as in any Windows program) and Dear ImGui's demo window behind a menu item or
+// F10. Dear ImGui's own Win32 and OpenGL3 backends run unchanged: the window's messages reach the
+// Win32 one through the framework's hook for them, its input queue keeps a press and its release
+// apart, and the OpenGL3 one draws through velmora::gl.
 //
 // With --print-state the tool prints a line with its state to standard output whenever it changed
 // and once more when it ends, so that a script can read what it shows.
@@ -13,9 +14,9 @@
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
 #include "imgui_impl_win32.h"
+#include "imgui_internal.h"  // the input queue's length (Dear ImGui has no public query for it)
 
 #include <algorithm>
-#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -105,10 +106,8 @@ class ImGuiTool : public velmora::GL3Application {
                           LRESULT& result) override {
     if (message >= WM_KEYFIRST && message <= WM_MOUSELAST) framesToDraw = kFramesAfterInput;
     if (message == WM_CHAR) return false;
-    const LRESULT answer = feedDearImGui({target, message, wParam, lParam, 0, {}});
-    if (answer == 0) return false;
-    result = answer;
-    return true;
+    result = ImGui_ImplWin32_WndProcHandler(target, message, wParam, lParam);
+    return result != 0;  // it set the cursor
   }
 
   void onText(char32_t codePoint) override {
@@ -122,8 +121,6 @@ class ImGuiTool : public velmora::GL3Application {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplWin32_NewFrame();
     ImGui::NewFrame();
-    keysDownSinceFrame.reset();
-    buttonsDownSinceFrame.reset();
     drawPanel();
     if (showDemo) ImGui::ShowDemoWindow(&showDemo);
     ImGui::Render();
@@ -134,11 +131,11 @@ class ImGuiTool : public velmora::GL3Application {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (printsState) printStateIfChanged();
-    // Releases held back for this frame reach Dear ImGui now, for the next one to see.
-    std::vector<MSG> releases;
-    releases.swap(heldInput);
-    for (const MSG& message : releases) feedDearImGui(message);
-    if (!heldInput.empty()) framesToDraw = std::max(framesToDraw, 1);
+    // Dear ImGui's queue gives a frame at most one change of each key and button (a quick click's
+    // release comes a frame after its press); what it still holds needs frames of its own.
+    if (!ImGui::GetCurrentContext()->InputEventsQueue.empty()) {
+      framesToDraw = std::max(framesToDraw, 1);
+    }
     if (framesToDraw > 0) {
       --framesToDraw;
       requestRedraw();
@@ -156,74 +153,6 @@ class ImGuiTool : public velmora::GL3Application {
   }
 
  private:
-  // Dear ImGui 1.86 takes keys and buttons as states at the start of a frame, so a press and its
-  // release that both arrive before the next frame (a quick click, a tapped key or Alt) would leave
-  // no trace. Such a release, and all key and button input after it, wait for the next frame.
-  // Returns the backend's answer (non-zero: the message is answered).
-  LRESULT feedDearImGui(const MSG& message) {
-    const int key = message.wParam < 256 ? static_cast<int>(message.wParam) : -1;
-    int button = -1;
-    bool press = false;
-    switch (message.message) {
-      case WM_KEYDOWN:
-      case WM_SYSKEYDOWN:
-        press = true;
-        [[fallthrough]];
-      case WM_KEYUP:
-      case WM_SYSKEYUP:
-        if (key < 0) break;
-        if (!heldInput.empty() || (!press && keysDownSinceFrame.test(key))) {
-          heldInput.push_back(message);
-          return 0;
-        }
-        if (press) keysDownSinceFrame.set(key);
-        break;
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONDBLCLK:
-        button = 0;
-        press = true;
-        break;
-      case WM_RBUTTONDOWN:
-      case WM_RBUTTONDBLCLK:
-        button = 1;
-        press = true;
-        break;
-      case WM_MBUTTONDOWN:
-      case WM_MBUTTONDBLCLK:
-        button = 2;
-        press = true;
-        break;
-      case WM_XBUTTONDOWN:
-      case WM_XBUTTONDBLCLK:
-        button = GET_XBUTTON_WPARAM(message.wParam) == XBUTTON1 ? 3 : 4;
-        press = true;
-        break;
-      case WM_LBUTTONUP:
-        button = 0;
-        break;
-      case WM_RBUTTONUP:
-        button = 1;
-        break;
-      case WM_MBUTTONUP:
-        button = 2;
-        break;
-      case WM_XBUTTONUP:
-        button = GET_XBUTTON_WPARAM(message.wParam) == XBUTTON1 ? 3 : 4;
-        break;
-      default:
-        break;
-    }
-    if (button >= 0) {
-      if (!heldInput.empty() || (!press && buttonsDownSinceFrame.test(button))) {
-        heldInput.push_back(message);
-        return 0;
-      }
-      if (press) buttonsDownSinceFrame.set(button);
-    }
-    return ImGui_ImplWin32_WndProcHandler(message.hwnd, message.message, message.wParam,
-                                          message.lParam);
-  }
-
   // Fonts and sizes for a content scale: the system's font with the glyphs for Western, Cyrillic
   // and the euro sign when there is one, else Dear ImGui's own; the style's sizes scaled alike.
   void applyScale(float newScale) {
@@ -291,6 +220,8 @@ class ImGuiTool : public velmora::GL3Application {
       noteItem("checkbox", &checkbox);
       ImGui::SliderFloat("Brightness", &brightness, 0.2f, 1.0f, "%.2f");
       noteItem("slider", &slider);
+      if (ImGui::Button("Reset brightness")) brightness = 1.0f;
+      noteItem("reset", &resetButton);
       ImGui::InputText("Name", name, sizeof name);
       noteItem("field", &nameField);
       ImGui::Separator();
@@ -298,7 +229,7 @@ class ImGuiTool : public velmora::GL3Application {
       panelSize = ImGui::GetWindowSize();
     }
     ImGui::End();
-    if (ImGui::IsKeyPressed(VK_F10, false)) showDemo = !showDemo;
+    if (ImGui::IsKeyPressed(ImGuiKey_F10, false)) showDemo = !showDemo;
   }
 
   // Notes whether the latest item has the keyboard focus or is in use (a slider held, a field
@@ -322,12 +253,13 @@ class ImGuiTool : public velmora::GL3Application {
     std::snprintf(
         line, sizeof line,
         "dark=%d brightness=%.2f menu=%s focus=%s active=%s demo=%d client=%dx%d origin=%ld,%ld "
-        "panel=%.0fx%.0f scale=%.2f window=0x%llx file=%s checkbox=%s slider=%s field=%s "
-        "name=%s",
+        "panel=%.0fx%.0f scale=%.2f window=0x%llx file=%s checkbox=%s slider=%s reset=%s "
+        "field=%s name=%s",
         darkBackground ? 1 : 0, brightness, openMenu, focusedItem, activeItem, showDemo ? 1 : 0,
         clientWidth, clientHeight, origin.x, origin.y, panelSize.x, panelSize.y, scale,
         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)),
-        fileMenuItem.c_str(), checkbox.c_str(), slider.c_str(), nameField.c_str(), name);
+        fileMenuItem.c_str(), checkbox.c_str(), slider.c_str(), resetButton.c_str(),
+        nameField.c_str(), name);
     return line;
   }
 
@@ -351,12 +283,9 @@ class ImGuiTool : public velmora::GL3Application {
   const char* focusedItem = "none";
   const char* activeItem = "none";
   ImVec2 panelSize = {0.0f, 0.0f};
-  std::string fileMenuItem, checkbox, slider, nameField;
+  std::string fileMenuItem, checkbox, slider, resetButton, nameField;
   int framesToDraw = kFramesAfterInput;
   std::vector<unsigned char> fontData;
-  std::vector<MSG> heldInput;
-  std::bitset<256> keysDownSinceFrame;
-  std::bitset<5> buttonsDownSinceFrame;
   ImVector<ImWchar> glyphRanges;
   std::string printedState;
 };

@@ -1,10 +1,11 @@
 # The Dear ImGui tool as a person uses it: the checkbox switches the clear colour, the slider drags,
-# text typed into the field (outside any ANSI code page) comes back as typed, Alt opens the menu bar
-# and F10 the demo window (both system keys, which reach Dear ImGui's Win32 backend only through the
-# framework's hook for every message), the panel follows a resized window, the idle tool uses next to
-# no processor time, File > Quit ends it with exit code 0 and its text in the final state, and at
-# 144 DPI everything is half as large again. The tool prints its state on every change
-# (--print-state): what it shows and where its items are.
+# a button resets it, text typed into the field (outside any ANSI code page) comes back as typed,
+# Alt opens the menu bar and F10 the demo window (both system keys, which reach Dear ImGui's Win32
+# backend only through the framework's hook for every message), the panel follows a resized window,
+# the idle tool uses next to no processor time, File > Quit ends it with exit code 0 and its text in
+# the final state, and at 144 DPI everything is half as large again. Clicks and key strokes are
+# quick (press and release back to back, no hold), as a person's often are. The tool prints its
+# state on every change (--print-state): what it shows and where its items are.
 #   imgui.sh ImGuiTool.exe message_sender.exe
 source "$(dirname "$0")/lib.sh"
 
@@ -53,8 +54,8 @@ screen_point() {
   echo "$((origin_x + $1)) $((origin_y + $2))"
 }
 
-# The screen point at the centre of item $1 (file, checkbox, slider, field), or $2 pixels from its
-# left edge when given.
+# The screen point at the centre of item $1 (file, checkbox, slider, reset, field), or $2 pixels
+# from its left edge when given.
 item_point() {
   local x y w h
   IFS=, read -r x y w h <<<"$(state_field "$1")"
@@ -182,6 +183,13 @@ frames=$(($(e2e_frames) - frames))
 [ "$used" -le "$IDLE_TICKS" ] ||
   e2e_fail "the idle tool used $used clock ticks in $IDLE_SECONDS s (at most $IDLE_TICKS), $frames frames"
 
+# The button, on a click with no hold (press and release back to back, most often both before the
+# tool's next frame): the brightness is back at its top, the background dark again.
+read -r x y <<<"$(item_point reset)"
+xdotool mousemove "$x" "$y" click 1
+expect_state brightness 1.00
+expect_colour_at "$(cleared_point)" "$DARK_COLOUR" reset
+
 # File > Quit, by the keyboard: exit code 0, and the final state still has the text.
 xdotool key Alt_L
 expect_state focus file
@@ -209,4 +217,4 @@ e2e_wait_exit
 
 echo "PASS: checkbox, slider, text $TYPED_TEXT, Alt menu, F10 demo, resize to ${new_w}x$new_h," \
   "idle $IDLE_SECONDS s: $used clock ticks of $(getconf CLK_TCK) a second, $frames frames;" \
-  "File > Quit; at 144 DPI a panel $((panel_w * 3 / 2)) pixels wide"
+  "reset button; File > Quit; at 144 DPI a panel $((panel_w * 3 / 2)) pixels wide"
