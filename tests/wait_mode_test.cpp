@@ -82,7 +82,8 @@ TEST_F(WaitMode, AnIdleWindowWaitsAndWakeUpFromAnotherThreadRunsAFrame) {
   // Once the start's messages are handled, never two frames without a wait between them; every
   // frame runs at least one step, and an empty message woke the loop into one.
   EXPECT_TRUE(std::regex_match(sequence, std::regex("(U+R)+(W+N?U+R)*W+N?W*"))) << sequence;
-  EXPECT_NE(std::string::npos, sequence.find("WNUR")) << sequence;
+  // A frame that comes late (a loaded machine) runs the steps that fell due meanwhile.
+  EXPECT_TRUE(std::regex_search(sequence, std::regex("WNU+R"))) << sequence;
 }
 
 TEST_F(WaitMode, RequestRedrawRunsTheNextFrameWithoutWaiting) {

@@ -89,8 +89,9 @@ desktop_start() {
   desktop_stop "$dir"
   desktop_prefix "$dir"
   # Detached from the test: its output goes to a log, so that ctest does not wait on it, and it
-  # outlives the test that started it.
-  setsid bash "$0" serve "$state" "$VELMORA_WINEPREFIX" "$dir" </dev/null >"$dir/desktop.log" 2>&1 &
+  # outlives the test that started it. It holds none of the locks: the next test would wait on it.
+  setsid bash "$0" serve "$state" "$VELMORA_WINEPREFIX" "$dir" </dev/null >"$dir/desktop.log" 2>&1 \
+    8>&- 9>&- &
   pid=$!
   echo "$pid" >"$dir/pid"
   while [ ! -f "$dir/display" ]; do
