@@ -283,9 +283,9 @@ velmora_free_kib() {
 # Measured: a new prefix of Debian's Wine 8 takes 1.3 GB; the rest is room for its registry and logs.
 VELMORA_WINEPREFIX_KIB=$((1500 * 1024))
 
-# A Wine prefix of the project's own (see velmora_wineprefix), never the user's; its server is kept
-# running for the run.
-velmora_start_wine() {
+# Points Wine at the prefix of the build (see velmora_wineprefix) and makes it once; no server is
+# left running.
+velmora_create_wineprefix() {
   export WINEPREFIX
   WINEPREFIX=$(velmora_wineprefix)
   export WINEDEBUG=-all
@@ -306,6 +306,12 @@ velmora_start_wine() {
     fi
     wineserver -w
   fi
+}
+
+# A Wine prefix of the project's own (see velmora_wineprefix), never the user's; its server is kept
+# running for the run.
+velmora_start_wine() {
+  velmora_create_wineprefix
   wineserver -p 2>/dev/null || true
   velmora_on_exit "WINEPREFIX=$(printf %q "$WINEPREFIX") wineserver -k 2>/dev/null"
   # On a display of our own there is no window manager: Wine then keeps its windows unmanaged and

@@ -14,8 +14,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -48,6 +50,12 @@ constexpr char kQueryClass[] = "DummyGLWindowClass";
 constexpr char kCaption[] = "GL3Application Unhandled Exception";
 constexpr char kPointOption[] = "--sweep-point=";
 constexpr char kReportOption[] = "--sweep-report=";
+// A shard of the sweep ("K/N": every N-th swept call from the K-th on) and the file it records its
+// tally in; the total's run reads the N records that begin with a prefix.
+constexpr char kShardOption[] = "--sweep-shard=";
+constexpr char kRecordOption[] = "--sweep-record=";
+constexpr char kRecordsOption[] = "--sweep-records=";
+constexpr char kShardsOption[] = "--sweep-shards=";
 constexpr char kTraceOption[] = "--sweep-trace";
 // A run takes a second or two; the limit only catches one that hangs, on a machine however loaded.
 // The first run that hangs ends the sweep, reported with the phase and the call it was in.
@@ -813,7 +821,13 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   RunResult run;
   const auto start = std::chrono::steady_clock::now();
   const std::string exe = ownPath();
-  const std::string reportPath = exe + ".sweep" + std::to_string(serial) + ".txt";
+  // Shards run side by side in one folder: each names its reports after itself.
+  const char* shard = optionValue(kShardOption);
+  std::string tag = shard == nullptr ? "" : shard;
+  for (char& c : tag) {
+    c = c == '/' ? '-' : c;
+  }
+  const std::string reportPath = exe + ".sweep" + tag + "." + std::to_string(serial) + ".txt";
   ::DeleteFileA(reportPath.c_str());
   std::string commandLine = "\"" + exe + "\" --gtest_filter=FaultSweepChild.Run " + kPointOption +
                             pointText(plan) + " " + kReportOption + "\"" + reportPath + "\"";
@@ -904,7 +918,109 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   return run;
 }
 
+// What a sweep, or a shard of it, came to; a shard writes it to its record and the total adds the
+// records up.
+struct SweepTally {
+  int points = 0;
+  int sweptCalls = 0;
+  int runs = 0;
+  int judged = 0;
+  int asSpecified = 0;
+  int leaks = 0;
+  int findings = 0;
+  double seconds = 0;
+  double slowest = 0;
+  std::string slowestPoint;
+  std::map<std::string, int> outcomes;
+
+  void write(const std::string& path) const {
+    std::ofstream out(path);
+    out << "points " << points << "\ncalls " << sweptCalls << "\nruns " << runs << "\njudged "
+        << judged << "\nspecified " << asSpecified << "\nleaks " << leaks << "\nfindings "
+        << findings << "\nseconds " << seconds << "\nslowest " << slowest << " " << slowestPoint
+        << "\n";
+    for (const auto& [outcome, count] : outcomes) {
+      out << "outcome " << count << " " << outcome << "\n";
+    }
+    out << "end\n";
+  }
+
+  // Adds the record at `path`; false when there is none or it is cut short.
+  bool add(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    bool ended = false;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string key;
+      fields >> key;
+      int value = 0;
+      if (key == "end") {
+        ended = true;
+      } else if (key == "outcome") {
+        fields >> value;
+        std::string outcome;
+        std::getline(fields >> std::ws, outcome);
+        outcomes[outcome] += value;
+      } else if (key == "seconds") {
+        double shardSeconds = 0;
+        fields >> shardSeconds;
+        seconds = std::max(seconds, shardSeconds);
+      } else if (key == "slowest") {
+        double run = 0;
+        fields >> run;
+        if (run > slowest) {
+          slowest = run;
+          std::getline(fields >> std::ws, slowestPoint);
+        }
+      } else {
+        fields >> value;
+        (key == "points"      ? points
+         : key == "calls"     ? sweptCalls
+         : key == "runs"      ? runs
+         : key == "judged"    ? judged
+         : key == "specified" ? asSpecified
+         : key == "leaks"     ? leaks
+                              : findings) += value;
+      }
+    }
+    return ended;
+  }
+
+  void print(const char* heading) {
+    std::string bookList;
+    for (const std::string& book : PlatformCallTrace::books()) {
+      bookList += (bookList.empty() ? "" : ", ") + book;
+    }
+    std::printf(
+        "%s: %d points over %d calls, %d runs, %d outcomes as specified (%d normal, %d "
+        "lower rung, %d no window, %d start-up failures), books %s, %d leaks, %.0f s (slowest run "
+        "%.1f s, %s)\n",
+        heading, points, sweptCalls, runs, asSpecified, outcomes["normal"], outcomes["lower rung"],
+        outcomes["no window"],
+        judged - outcomes["normal"] - outcomes["lower rung"] - outcomes["no window"],
+        bookList.c_str(), leaks, seconds, slowest, slowestPoint.c_str());
+  }
+
+  // The sweep reaches every start-up failure, a refused rung and a failed window creation.
+  void expectEveryOutcome() {
+    for (const char* outcome :
+         {"GetDC() failed.", "GetVersionEx() failed.", "SetPixelFormat() failed.",
+          "Required extension WGL_ARB_create_context is not supported.",
+          "wglCreateContextAttribsARB() failed.", "wglMakeCurrent() failed.", "lower rung",
+          "no window", "normal"}) {
+      EXPECT_GT(outcomes[outcome], 0) << "no run came to: " << outcome;
+    }
+  }
+};
+
 TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
+  int shardIndex = 0;
+  int shardCount = 1;
+  if (const char* shard = optionValue(kShardOption)) {
+    ASSERT_EQ(2, std::sscanf(shard, "%d/%d", &shardIndex, &shardCount)) << shard;
+    ASSERT_TRUE(shardCount >= 1 && shardIndex >= 0 && shardIndex < shardCount) << shard;
+  }
   const auto start = std::chrono::steady_clock::now();
   int serial = 0;
   const RunResult baseline = runPoint(FaultPlan{}, serial++);
@@ -920,16 +1036,18 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
     EXPECT_GT(baseline.counts.count(widened), 0u) << "the baseline made no " << widened;
   }
 
-  int points = 0;
-  int sweptCalls = 0;
-  int runs = 1;
-  int judged = 0;
-  std::map<std::string, int> outcomes;
-  int asSpecified = 0;
-  int leaks = 0;
+  SweepTally tally;
+  tally.runs = 1;
+  int& points = tally.points;
+  int& sweptCalls = tally.sweptCalls;
+  int& runs = tally.runs;
+  int& judged = tally.judged;
+  std::map<std::string, int>& outcomes = tally.outcomes;
+  int& asSpecified = tally.asSpecified;
+  int& leaks = tally.leaks;
   std::vector<std::string> findings;
-  double slowest = 0;
-  std::string slowestPoint;
+  double& slowest = tally.slowest;
+  std::string& slowestPoint = tally.slowestPoint;
   auto judge = [&](const FaultPlan& plan, const RunResult& run) {
     if (run.seconds > slowest) {
       slowest = run.seconds;
@@ -955,9 +1073,10 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
     std::fflush(stdout);
   };
 
+  int candidate = 0;
   for (const auto& [name, count] : baseline.counts) {
     const Call call = callNamed(name);
-    if (call == Call::kCount || !canFail(call)) {
+    if (call == Call::kCount || !canFail(call) || candidate++ % shardCount != shardIndex) {
       continue;
     }
     ++sweptCalls;
@@ -995,31 +1114,46 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
     }
   }
 
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::string bookList;
-  for (const std::string& book : PlatformCallTrace::books()) {
-    bookList += (bookList.empty() ? "" : ", ") + book;
+  tally.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  tally.findings = static_cast<int>(findings.size());
+  if (const char* record = optionValue(kRecordOption)) {
+    tally.write(record);
   }
-  std::printf(
-      "fault sweep: %d points over %d calls, %d runs, %d outcomes as specified (%d normal, %d "
-      "lower rung, %d no window, %d start-up failures), books %s, %d leaks, %.0f s (slowest run "
-      "%.1f s, %s)\n",
-      points, sweptCalls, runs, asSpecified, outcomes["normal"], outcomes["lower rung"],
-      outcomes["no window"],
-      judged - outcomes["normal"] - outcomes["lower rung"] - outcomes["no window"],
-      bookList.c_str(), leaks, seconds, slowest, slowestPoint.c_str());
-  // The sweep reaches every start-up failure, a refused rung and a failed window creation.
-  for (const char* outcome :
-       {"GetDC() failed.", "GetVersionEx() failed.", "SetPixelFormat() failed.",
-        "Required extension WGL_ARB_create_context is not supported.",
-        "wglCreateContextAttribsARB() failed.", "wglMakeCurrent() failed.", "lower rung",
-        "no window", "normal"}) {
-    EXPECT_GT(outcomes[outcome], 0) << "no run came to: " << outcome;
+  if (shardCount == 1) {
+    tally.print("fault sweep");
+    tally.expectEveryOutcome();
+  } else {
+    const std::string heading =
+        "fault sweep shard " + std::to_string(shardIndex) + " of " + std::to_string(shardCount);
+    tally.print(heading.c_str());
   }
   EXPECT_EQ(judged, asSpecified);
   EXPECT_EQ(0, leaks);
   EXPECT_TRUE(findings.empty());
+}
+
+// The shards of one sweep, added up: together they reach every outcome the whole sweep reaches.
+TEST(FaultSweepTotal, TheShardsTogetherReachEveryOutcome) {
+  const char* prefix = optionValue(kRecordsOption);
+  const char* shards = optionValue(kShardsOption);
+  if (prefix == nullptr || shards == nullptr) {
+    GTEST_SKIP() << "run after the shards only";
+  }
+  const int count = std::atoi(shards);
+  ASSERT_GT(count, 0) << shards;
+  SweepTally total;
+  for (int shard = 0; shard < count; ++shard) {
+    const std::string path = prefix + std::to_string(shard) + ".txt";
+    EXPECT_TRUE(total.add(path)) << "shard " << shard << " left no whole record in " << path
+                                 << " (it did not run, or did not finish)";
+    // A later total must not count this run's shards.
+    ::DeleteFileA(path.c_str());
+  }
+  total.print("fault sweep");
+  total.expectEveryOutcome();
+  EXPECT_EQ(total.judged, total.asSpecified);
+  EXPECT_EQ(0, total.leaks);
+  EXPECT_EQ(0, total.findings);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
 E2E_DEMO=${1:?usage: $0 path/to/Demo.exe}
-E2E_NAME=$(basename "$0" .sh)
+# The name the test's files take: the script's, or the one a test that shares its script gives.
+E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
 E2E_PID=""
 E2E_STATUS=""
 # Every launcher the script started in the background, and the images it ran: what the clean-up
@@ -33,8 +34,8 @@ E2E_WINDOW_SECONDS=90
 E2E_CHANGE_SECONDS=30
 E2E_EXIT_SECONDS=60
 
-[ -n "${DISPLAY:-}" ] || { echo "error: no DISPLAY: run through scripts/test" >&2; exit 1; }
-[ -n "${WINEPREFIX:-}" ] || { echo "error: no WINEPREFIX: run through scripts/test" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || { echo "error: no DISPLAY: run through ctest (tests/launch/desktop.sh)" >&2; exit 1; }
+[ -n "${WINEPREFIX:-}" ] || { echo "error: no WINEPREFIX: run through ctest (tests/launch/desktop.sh)" >&2; exit 1; }
 [ -f "$E2E_DEMO" ] || { echo "error: $E2E_DEMO does not exist" >&2; exit 1; }
 
 # The test display has no window manager, so Wine keeps the demo's windows unmanaged: it places and
@@ -71,8 +72,8 @@ e2e_fail_ended() {
 }
 
 # The process ids of the program under test (the demo, or the program the test names) running in
-# this test's Wine prefix. The prefix belongs to this run, whose end-to-end tests run one at a time,
-# so any such program is this test's or a previous one's.
+# this test's Wine prefix. The prefix belongs to this test's desktop, on which tests run one at a
+# time, so any such program is this test's or a previous one's.
 e2e_demo_pids() {
   velmora_wine_pids "$(basename "$E2E_PROGRAM")"
 }

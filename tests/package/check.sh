@@ -80,10 +80,11 @@ grep -q -- "-bit program cannot link its library" "$work/find-other-size.log" ||
 echo "the other pointer size is refused: $(grep -o 'a [0-9]*-bit build[^)]*' "$work/find-other-size.log" | head -n 1)"
 
 # The demo command on a clean build folder, on a display of its own, with a Wine prefix kept
-# between runs: beside the suite's own prefix, so that both presets share it, or beside the
-# check's folder.
+# between runs: beside the suite's own prefix (the build's, not a desktop's copy), so that both
+# presets share it, or beside the check's folder.
 demo_build="$work/demo"
-demo_prefix=${WINEPREFIX:+$WINEPREFIX-package-check}
+suite_prefix=${VELMORA_TEST_BASE_WINEPREFIX:-${WINEPREFIX:-}}
+demo_prefix=${suite_prefix:+$suite_prefix-package-check}
 env -u DISPLAY VELMORA_BUILD_DIR="$demo_build" VELMORA_WINEPREFIX="${demo_prefix:-$build/package-check-wineprefix}" \
   bash "$source/scripts/demo" >"$work/demo.log" 2>&1 || { cat "$work/demo.log" >&2; fail "scripts/demo failed"; }
 [ -f "$demo_build/demo/Demo.exe" ] || fail "scripts/demo built no Demo.exe"
