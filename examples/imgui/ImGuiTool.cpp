@@ -95,7 +95,6 @@ class ImGuiTool : public velmora::GL3Application {
         !ImGui_ImplOpenGL3_Init(version >= 30002 ? "#version 150" : "#version 130")) {
       throw std::runtime_error("Dear ImGui's backends did not start.");
     }
-    backendsStarted = true;
     fontData = systemFontData();
     applyScale(contentScale());
   }
@@ -144,12 +143,11 @@ class ImGuiTool : public velmora::GL3Application {
 
   void onShutdown() override {
     if (printsState) std::printf("final %s\n", state().c_str());
-    if (backendsStarted) {
-      ImGui_ImplOpenGL3_Shutdown();
-      ImGui_ImplWin32_Shutdown();
-    }
-    if (ImGui::GetCurrentContext() != nullptr) ImGui::DestroyContext();
-    backendsStarted = false;
+    // Also after a failed start: each backend that started, then the context.
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    if (ImGui::GetIO().BackendRendererUserData != nullptr) ImGui_ImplOpenGL3_Shutdown();
+    if (ImGui::GetIO().BackendPlatformUserData != nullptr) ImGui_ImplWin32_Shutdown();
+    ImGui::DestroyContext();
   }
 
  private:
@@ -272,7 +270,6 @@ class ImGuiTool : public velmora::GL3Application {
   }
 
   bool printsState = false;
-  bool backendsStarted = false;
   bool focusedOnce = false;
   bool darkBackground = false;
   bool showDemo = false;
