@@ -106,7 +106,7 @@ class MultisampleSelection : public testing::Test {
   std::string primed;
 };
 
-TEST_F(MultisampleSelection, BestModeIsFourSamplesOnItsOwnHiddenWindow) {
+TEST_F(MultisampleSelection, BestModeOnItsOwnHiddenWindow) {
   int format = -1;
   {
     ScopedPlatformLedger ledger;
@@ -121,7 +121,7 @@ TEST_F(MultisampleSelection, BestModeIsFourSamplesOnItsOwnHiddenWindow) {
   EXPECT_EQ(nullptr, sys().wglGetCurrentContext());
 
   // The same answer on every selection: nothing of the last one is kept but the description.
-  int again = 0;
+  int again = -1;
   chooseBestMultisampleFormat(&again);
   EXPECT_EQ(format, again);
 }
