@@ -85,7 +85,7 @@ int GL3Application::runFrameLoop() {
     // A deactivation can arrive before the platform has switched its foreground window, and while
     // it has no answer the loop keeps asking. A full-screen window confirmed inactive is
     // minimised, which runs the procedure.
-    if (activationToConfirm) {
+    if (foregroundCheckDue(activationToConfirm, isActive, messageTaken || messageSeen)) {
       callRunningWindowProc([this] { confirmActivation(); });
     }
 

@@ -43,6 +43,10 @@ std::uint32_t nextForegroundWaitMilliseconds(std::uint32_t previous) {
                                                             : previous * 2;
 }
 
+bool foregroundCheckDue(bool answerOwed, bool active, bool messageArrived) {
+  return answerOwed || (!active && messageArrived);
+}
+
 bool mayNeedMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,
                            std::int32_t clientHeight) {
   return (active || renderWhileInactive) && (clientWidth == 0 || clientHeight == 0);

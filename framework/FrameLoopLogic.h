@@ -55,6 +55,11 @@ std::uint32_t nextForegroundWaitMilliseconds(std::uint32_t previous);
 constexpr std::uint32_t kFirstForegroundWaitMilliseconds = 10;
 constexpr std::uint32_t kLongestForegroundWaitMilliseconds = 500;
 
+// Whether the loop asks the platform which window is in front once the queue is empty: after an
+// activation message, while an answer is owed, and for an inactive window whenever a message woke
+// it, since the platform may give the window the foreground back without a WM_ACTIVATE.
+bool foregroundCheckDue(bool answerOwed, bool active, bool messageArrived);
+
 // Whether the loop must ask the platform if the window is minimised: only a window that could show
 // a frame and whose client is empty in one direction (minimising sizes it to 0 x 0 first).
 bool mayNeedMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,

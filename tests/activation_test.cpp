@@ -165,79 +165,98 @@ TEST_F(Activation, DeactivationWhileMinimisedCounts) {
   EXPECT_GE(app.count(Hook::kRender), rendersAtReturn + 5);
 }
 
-// The platform's answer which window is in front, scripted: none until `unknownUntil`, and every
-// question asked meanwhile counted. Set from the render hook, read in the frame loop's thread.
-std::chrono::steady_clock::time_point unknownUntil;
-int unanswered = 0;
-HWND WINAPI foregroundUnknownForAWhile() {
-  if (std::chrono::steady_clock::now() < unknownUntil) {
-    ++unanswered;
-    return nullptr;
+// The platform's answer which window is in front, scripted: `answerDuringSwitch` (none, or another
+// window) until `switchEnds`, and every question asked meanwhile counted. Set from the render hook,
+// read in the frame loop's thread.
+std::chrono::steady_clock::time_point switchEnds;
+HWND answerDuringSwitch = nullptr;
+int askedDuringSwitch = 0;
+HWND WINAPI foregroundElsewhereForAWhile() {
+  if (std::chrono::steady_clock::now() < switchEnds) {
+    ++askedDuringSwitch;
+    return answerDuringSwitch;
   }
   return realPlatformCalls().GetForegroundWindow();
 }
 
-// A deactivation while the platform has no foreground window (a switch under way), the check after
-// the queue empties finding none either, and then the window in front again with no message at
-// all: the window becomes active and the frames come back, and the loop asked in between without
-// spinning.
-TEST_F(Activation, AWindowInFrontAgainWithoutAMessageBecomesActive) {
+// A deactivation during a switch of the platform's foreground window, the check after the queue
+// empties finding the switch still under way, and then the window in front again with no
+// activation message: the window becomes active and the frames come back. With no answer the loop
+// asks again by itself, waiting with a limit; with another window named it asks when a message
+// (here a timer's) wakes it. Neither spins meanwhile.
+TEST_F(Activation, AWindowInFrontAgainWithoutAnActivationMessageBecomesActive) {
   using Clock = std::chrono::steady_clock;
-  constexpr auto kNoAnswer = std::chrono::milliseconds(300);
-  ScopedOverride foreground(sys().GetForegroundWindow, &foregroundUnknownForAWhile);
-  unknownUntil = Clock::now();
-  unanswered = 0;
-  bool deactivated = false;
-  bool inactiveAfterMessage = false;
-  int rendersAtDeactivation = -1;
-  int activationsSince = 0;
-  int rendersAtReturn = -1;
-  bool returnedAfterTheSwitch = false;
-  bool inFrontAtReturn = false;
-  int unansweredAtReturn = -1;
-  int activationsAtReturn = -1;
-  app.atMessage = [&](TestApplication&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (message == WM_ACTIVATE && deactivated) {
-      ++activationsSince;
-    }
-    return std::nullopt;
-  };
-  app.atRender = [&](TestApplication& a) {
-    const int renders = a.count(Hook::kRender);
-    if (renders == 5) {
-      ::SetForegroundWindow(a.window);
-    } else if (renders == 10) {
-      unknownUntil = Clock::now() + kNoAnswer;
-      ::SendMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
-      deactivated = true;
-      inactiveAfterMessage = !a.isActive;
-      rendersAtDeactivation = renders;
-    } else if (deactivated && rendersAtReturn < 0) {
-      rendersAtReturn = renders;
-      returnedAfterTheSwitch = Clock::now() >= unknownUntil;
-      inFrontAtReturn = ::GetForegroundWindow() == a.window;
-      unansweredAtReturn = unanswered;
-      activationsAtReturn = activationsSince;
-    } else if (rendersAtReturn >= 0 && renders >= rendersAtReturn + 5) {
-      a.requestClose(0);
-    }
-  };
+  constexpr auto kSwitch = std::chrono::milliseconds(300);
+  constexpr UINT_PTR kTimer = 7;
+  ScopedOverride foreground(sys().GetForegroundWindow, &foregroundElsewhereForAWhile);
+  const struct {
+    const char* name;
+    HWND answer;
+    bool timer;
+  } cases[] = {{"no answer, no message", nullptr, false},
+               {"another window named, a timer message", ::GetDesktopWindow(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApplication run;
+    run.runTimeLimitSeconds = 60;
+    switchEnds = Clock::now();
+    answerDuringSwitch = c.answer;
+    askedDuringSwitch = 0;
+    bool deactivated = false;
+    bool inactiveAfterMessage = false;
+    int rendersAtDeactivation = -1;
+    int activationsSince = 0;
+    int rendersAtReturn = -1;
+    bool returnedAfterTheSwitch = false;
+    bool inFrontAtReturn = false;
+    int askedAtReturn = -1;
+    int activationsAtReturn = -1;
+    run.atMessage = [&](TestApplication&, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (message == WM_ACTIVATE && deactivated) {
+        ++activationsSince;
+      }
+      return message == WM_TIMER ? std::optional<LRESULT>(0) : std::nullopt;
+    };
+    run.atRender = [&](TestApplication& a) {
+      const int renders = a.count(Hook::kRender);
+      if (renders == 5) {
+        ::SetForegroundWindow(a.window);
+      } else if (renders == 10) {
+        switchEnds = Clock::now() + kSwitch;
+        if (c.timer) {
+          ::SetTimer(a.window, kTimer, 100, nullptr);
+        }
+        ::SendMessageA(a.window, WM_ACTIVATE, WA_INACTIVE, 0);
+        deactivated = true;
+        inactiveAfterMessage = !a.isActive;
+        rendersAtDeactivation = renders;
+      } else if (deactivated && rendersAtReturn < 0) {
+        ::KillTimer(a.window, kTimer);
+        rendersAtReturn = renders;
+        returnedAfterTheSwitch = Clock::now() >= switchEnds;
+        inFrontAtReturn = ::GetForegroundWindow() == a.window;
+        askedAtReturn = askedDuringSwitch;
+        activationsAtReturn = activationsSince;
+      } else if (rendersAtReturn >= 0 && renders >= rendersAtReturn + 5) {
+        a.requestClose(0);
+      }
+    };
 
-  EXPECT_EQ(0, app.run());
-  EXPECT_FALSE(app.overran()) << "the window in front stayed inactive";
-  ASSERT_TRUE(deactivated);
-  // With no answer the message's wParam decided.
-  EXPECT_TRUE(inactiveAfterMessage);
-  ASSERT_GE(rendersAtReturn, 0) << "no frame after the deactivation";
-  EXPECT_EQ(rendersAtDeactivation + 1, rendersAtReturn);
-  EXPECT_TRUE(returnedAfterTheSwitch) << "a frame while the platform had no answer";
-  EXPECT_TRUE(inFrontAtReturn);
-  EXPECT_EQ(0, activationsAtReturn) << "a WM_ACTIVATE came: the test shows nothing";
-  // The message and the check after it, and then more while it waited; a loop that spins asks
-  // thousands of times in that time, one that waits with growing limits a handful.
-  EXPECT_GE(unansweredAtReturn, 2);
-  EXPECT_LE(unansweredAtReturn, 30) << "the loop spun while it waited for an answer";
-  EXPECT_GE(app.count(Hook::kRender), rendersAtReturn + 5);
+    EXPECT_EQ(0, run.run());
+    EXPECT_FALSE(run.overran()) << "the window in front stayed inactive";
+    ASSERT_TRUE(deactivated);
+    EXPECT_TRUE(inactiveAfterMessage);
+    ASSERT_GE(rendersAtReturn, 0) << "no frame after the deactivation";
+    EXPECT_EQ(rendersAtDeactivation + 1, rendersAtReturn);
+    EXPECT_TRUE(returnedAfterTheSwitch) << "a frame while the switch was under way";
+    EXPECT_TRUE(inFrontAtReturn);
+    EXPECT_EQ(0, activationsAtReturn) << "a WM_ACTIVATE came: the test shows nothing";
+    // The message and the check after it, and then a few more while it waited; a loop that spins
+    // asks thousands of times in that time.
+    EXPECT_GE(askedAtReturn, 2);
+    EXPECT_LE(askedAtReturn, 30) << "the loop spun while the switch was under way";
+    EXPECT_GE(run.count(Hook::kRender), rendersAtReturn + 5);
+  }
   EXPECT_TRUE(boxes.calls().empty());
 }
 

@@ -425,9 +425,24 @@ BOOL WINAPI countedWaitMessage() {
 }
 constexpr std::chrono::milliseconds kLongestWait{250};
 
-// What the baseline does in its frame loop: lose activation to a window of its own in front and
-// have it back after a short timer, enter and leave full screen, then take kSteadyUpdates more
-// steps from the timer and close. The window is closed at the time limit too.
+// From the deactivation until the loop's first wait with a limit the platform names no foreground
+// window, as while a switch is under way: the loop then waits with a limit and asks again, finds
+// the other window in front and waits for a message (the wait the reactivation timer looks for).
+bool foregroundUnknown = false;
+HWND WINAPI scriptedGetForegroundWindow() {
+  return foregroundUnknown ? nullptr : realPlatformCalls().GetForegroundWindow();
+}
+DWORD WINAPI stretchEndingWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                               DWORD wakeMask) {
+  foregroundUnknown = false;
+  return realPlatformCalls().MsgWaitForMultipleObjects(count, handles, waitAll, milliseconds,
+                                                       wakeMask);
+}
+
+// What the baseline does in its frame loop: lose activation to a window of its own in front (the
+// platform naming none at first) and have it back after a short timer, enter and leave full screen,
+// then take kSteadyUpdates more steps from the timer and close. The window is closed at the time
+// limit too.
 class SweepScript {
  public:
   void update(TestApplication& a) {
@@ -444,6 +459,7 @@ class SweepScript {
         waitsAtDeactivation_ = waitsMade;
         deactivatedAt_ = std::chrono::steady_clock::now();
         ::SetTimer(a.window, kReactivateTimer, 10, nullptr);
+        foregroundUnknown = true;
         other_ = std::make_unique<OtherWindow>();
         break;
       case Stage::kInactive:
@@ -485,6 +501,7 @@ class SweepScript {
         return 0;
       }
       ::KillTimer(a.window, kReactivateTimer);
+      foregroundUnknown = false;
       // The inactive time had no frames to take steps in.
       lastProgress_ = std::chrono::steady_clock::now();
       if (stage_ == Stage::kInactive) {
@@ -576,6 +593,10 @@ TEST(FaultSweepChild, Run) {
   {
     ScopedOverride<decltype(PlatformCalls::WaitMessage)> waits{sys().WaitMessage,
                                                                &countedWaitMessage};
+    ScopedOverride<decltype(PlatformCalls::MsgWaitForMultipleObjects)> limitedWaits{
+        sys().MsgWaitForMultipleObjects, &stretchEndingWait};
+    ScopedOverride<decltype(PlatformCalls::GetForegroundWindow)> foreground{
+        sys().GetForegroundWindow, &scriptedGetForegroundWindow};
     PlatformCallTrace trace(plan);
     PhaseTracker phases(trace);
     static RunProgress unshared;
@@ -1032,7 +1053,8 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   for (const char* widened :
        {"WaitMessage", "SetWindowPos", "GetWindowRect", "SetWindowTextA", "MessageBoxA",
         "GdiplusStartup", "RegisterRawInputDevices", "OpenClipboard", "SetClipboardData",
-        "LoadLibraryA", "XInputGetState", "XInputSetState", "GetForegroundWindow"}) {
+        "LoadLibraryA", "XInputGetState", "XInputSetState", "GetForegroundWindow",
+        "MsgWaitForMultipleObjects"}) {
     EXPECT_GT(baseline.counts.count(widened), 0u) << "the baseline made no " << widened;
   }
 

@@ -137,6 +137,19 @@ TEST(FrameLoopLogic, AnOwedForegroundAnswerTurnsEveryWaitIntoALimitedOne) {
   }
 }
 
+TEST(FrameLoopLogic, TheForegroundIsAskedWhileOwedAndWhenAMessageWakesAnInactiveWindow) {
+  const struct {
+    bool owed, active, messageArrived, due;
+  } cases[] = {
+      {true, true, false, true},    {true, false, false, true}, {false, false, true, true},
+      {false, false, false, false}, {false, true, true, false}, {false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.due, foregroundCheckDue(c.owed, c.active, c.messageArrived))
+        << "owed " << c.owed << ", active " << c.active << ", message " << c.messageArrived;
+  }
+}
+
 TEST(FrameLoopLogic, ForegroundWaitsStartShortAndDoubleUpToHalfASecond) {
   const struct {
     std::uint32_t previous, next;
