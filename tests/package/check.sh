@@ -79,13 +79,21 @@ grep -q -- "-bit program cannot link its library" "$work/find-other-size.log" ||
   { cat "$work/find-other-size.log" >&2; fail "no reason given for the pointer size"; }
 echo "the other pointer size is refused: $(grep -o 'a [0-9]*-bit build[^)]*' "$work/find-other-size.log" | head -n 1)"
 
-# The demo command on a clean build folder, on a display of its own, with a Wine prefix kept
-# between runs: beside the suite's own prefix (the build's, not a desktop's copy), so that both
-# presets share it, or beside the check's folder.
+# The demo command on a clean build folder, on a display of its own, with a Wine prefix of this
+# build's kept between runs (the other architecture's check may run at the same time, and two
+# programs on one Wine server take each other's foreground). Made once as a copy of the suite's
+# prefix when there is one: hard links, and real copies of the registry files Wine rewrites.
 demo_build="$work/demo"
-suite_prefix=${VELMORA_TEST_BASE_WINEPREFIX:-${WINEPREFIX:-}}
-demo_prefix=${suite_prefix:+$suite_prefix-package-check}
-env -u DISPLAY VELMORA_BUILD_DIR="$demo_build" VELMORA_WINEPREFIX="${demo_prefix:-$build/package-check-wineprefix}" \
+demo_prefix=$build/package-check-wineprefix
+suite_prefix=${VELMORA_TEST_BASE_WINEPREFIX:-}
+if [ ! -f "$demo_prefix/system.reg" ] && [ -f "$suite_prefix/system.reg" ]; then
+  rm -rf "$demo_prefix"
+  cp -al "$suite_prefix" "$demo_prefix" || fail "the Wine prefix could not be copied to $demo_prefix"
+  for file in "$demo_prefix"/*.reg; do
+    cp --remove-destination "$suite_prefix/$(basename "$file")" "$file"
+  done
+fi
+env -u DISPLAY VELMORA_BUILD_DIR="$demo_build" VELMORA_WINEPREFIX="$demo_prefix" \
   bash "$source/scripts/demo" >"$work/demo.log" 2>&1 || { cat "$work/demo.log" >&2; fail "scripts/demo failed"; }
 [ -f "$demo_build/demo/Demo.exe" ] || fail "scripts/demo built no Demo.exe"
 built_tests=$(find "$demo_build" \( -name '*_test.exe' -o -name 'bench_*.exe' -o -name 'libgtest*' \) | head -n 5)
