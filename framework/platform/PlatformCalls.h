@@ -55,9 +55,10 @@ namespace velmora {
   /* USER32: messages and input */                                                                 \
   X(PeekMessageA) X(GetMessageA) X(WaitMessage) X(TranslateMessage) X(DispatchMessageA)            \
   X(PostMessageA) X(PostQuitMessage) X(ShowCursor) X(GetKeyboardState) X(GetKeyState)              \
-  X(GetAsyncKeyState)                                                                              \
+  X(GetAsyncKeyState) X(InSendMessageEx)                                                           \
   X(RegisterRawInputDevices) X(GetRawInputData) X(PeekMessageW) X(DispatchMessageW)                \
   X(ClipCursor) X(GetClipCursor) X(SetCursorPos) X(GetCursorPos) X(SetCursor) X(ClientToScreen)    \
+  X(SetCapture) X(ReleaseCapture)                                                                  \
   /* USER32: clipboard */                                                                          \
   X(OpenClipboard) X(CloseClipboard) X(EmptyClipboard) X(GetClipboardData) X(SetClipboardData)     \
   /* GDI32 */                                                                                      \
