@@ -129,6 +129,7 @@ int GL3Application::runFrameLoop() {
       continue;
     }
     redrawRequested = false;
+    reconcileShiftKeys();
 
     const float elapsed = frameElapsedSeconds();
     // The frame clock reads the counter value the timer has just taken.

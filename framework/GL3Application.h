@@ -122,10 +122,9 @@ class GL3Application {
   virtual void onKey(const KeyEvent& event);
   // A button went down or up over the client area (or while captured), at (x, y) in client
   // pixels; a double click counts as a press.
-  // mouse.buttonModifiers holds the modifiers of the event during the call. While a button is down
-  // the window holds the capture; a button still down when the window loses the activation is
-  // released here then, as are the keys onKey reported down (both before anything else learns of
-  // the deactivation).
+  // mouse.buttonModifiers holds the modifiers of the event during the call. A button still down
+  // when the window loses the activation is released here then, as are the keys onKey reported
+  // down (both before anything else learns of the deactivation).
   virtual void onMouseButton(MouseButton button, bool down, std::int32_t x, std::int32_t y);
   // Wheel movement in notches (fractions from fine-grained wheels): y positive forward, x positive
   // to the right (the tilt wheel).
@@ -220,6 +219,9 @@ class GL3Application {
   static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int runFrameLoop();
+  // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
+  // and gets its release event (the platform may send the key-up of only one of two Shifts).
+  void reconcileShiftKeys();
   // Calls the event hook a key, button or wheel message carries; part of handleMessage.
   void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
   // Switches between the framed window and a borderless topmost popup covering the primary screen
@@ -358,8 +360,8 @@ class GL3Application {
   // Runs WM_GETMINMAXINFO's and WM_DPICHANGED's share of the message handler.
   void applyMinimumClientSize(LPARAM minMaxInfo);
   void applyDpiChange(WPARAM wParam, LPARAM suggested);
-  // Delivers the release of every key and button the event hooks reported down, and lets the
-  // capture go: the window is no longer active.
+  // Delivers the release of every key and button the event hooks reported down: the window is no
+  // longer active.
   void releaseReportedInput();
   // toggleFullScreen's switch itself, and the client size put back on leaving full screen.
   void switchFullScreen();

@@ -204,7 +204,6 @@ void GL3Application::releaseReportedInput() {
   keyboardInput.releaseReportedKeys([this](const KeyEvent& release) { onKey(release); });
   keyboardInput.releaseHeldKeys();
   MouseInput::instance().buttonModifiers = 0;
-  const bool captured = reportedButtons != 0;
   for (std::uint8_t button = 0; button < kReportedButtonCount; ++button) {
     if ((reportedButtons & (1u << button)) != 0) {
       reportedButtons = static_cast<std::uint8_t>(reportedButtons & ~(1u << button));
@@ -212,9 +211,6 @@ void GL3Application::releaseReportedInput() {
     }
   }
   reportedButtons = 0;
-  if (captured) {
-    callRunningWindowProc(sys().ReleaseCapture);
-  }
 }
 
 void GL3Application::confirmActivation() {
@@ -327,6 +323,19 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
   return onWindowMessage(window, message, wParam, lParam);
 }
 
+void GL3Application::reconcileShiftKeys() {
+  // Only a Shift the messages hold down is asked about: a call per held Shift and frame.
+  KeyboardInput& keyboardInput = KeyboardInput::instance();
+  const struct { int key, scanCode; } shifts[] = {{VK_LSHIFT, 0x2A}, {VK_RSHIFT, 0x36}};
+  for (const auto& shift : shifts) {
+    if (keyboardInput.heldByMessages(shift.key) &&
+        (static_cast<std::uint16_t>(sys().GetKeyState(shift.key)) & 0x8000u) == 0) {
+      keyboardInput.forgetLostShift(shift.key, shift.scanCode,
+                                    [this](const KeyEvent& release) { onKey(release); });
+    }
+  }
+}
+
 void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   if (isKeyMessage(message)) {
     KeyboardInput& keyboardInput = KeyboardInput::instance();
@@ -349,18 +358,11 @@ void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lPara
     const auto position = static_cast<std::uint32_t>(lParam);
     const auto x = static_cast<std::int16_t>(position & 0xFFFFu);
     const auto y = static_cast<std::int16_t>(position >> 16);
-    // While a button is down the window holds the capture, so that its release comes here even
-    // when the pointer left the window.
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(button.button));
-    const std::uint8_t before = reportedButtons;
-    reportedButtons = static_cast<std::uint8_t>(button.down ? before | bit : before & ~bit);
+    reportedButtons =
+        static_cast<std::uint8_t>(button.down ? reportedButtons | bit : reportedButtons & ~bit);
     reportedButtonX = x;
     reportedButtonY = y;
-    if (before == 0 && reportedButtons != 0) {
-      callRunningWindowProc(sys().SetCapture, window);
-    } else if (before != 0 && reportedButtons == 0) {
-      callRunningWindowProc(sys().ReleaseCapture);
-    }
     MouseInput& mouseInput = MouseInput::instance();
     mouseInput.buttonModifiers = KeyboardInput::instance().heldModifiers();
     onMouseButton(button.button, button.down, x, y);

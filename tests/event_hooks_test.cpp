@@ -151,10 +151,7 @@ TEST_F(EventHooks, DeactivationReleasesEveryKeyAndButtonReportedDown) {
   send(WM_KEYUP, 'B', static_cast<LPARAM>(0xC0300001u));
   send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
   send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(30, 40));
-  // The capture is held while a button is down, so a release outside the window still comes here.
-  EXPECT_EQ(app.window, ::GetCapture());
   send(WM_RBUTTONUP, MK_LBUTTON, MAKELPARAM(30, 40));
-  EXPECT_EQ(app.window, ::GetCapture());
   app.keys.clear();
   app.buttons.clear();
 
@@ -173,7 +170,9 @@ TEST_F(EventHooks, DeactivationReleasesEveryKeyAndButtonReportedDown) {
   ASSERT_EQ(1u, app.buttons.size());
   EXPECT_EQ(MouseButton::kLeft, app.buttons[0].button);
   EXPECT_FALSE(app.buttons[0].down);
-  EXPECT_EQ(nullptr, ::GetCapture());
+  // Where the latest button event was.
+  EXPECT_EQ(30, app.buttons[0].x);
+  EXPECT_EQ(40, app.buttons[0].y);
   // Once released, nothing is owed any more.
   app.keys.clear();
   app.buttons.clear();
@@ -181,6 +180,40 @@ TEST_F(EventHooks, DeactivationReleasesEveryKeyAndButtonReportedDown) {
   send(WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_TRUE(app.keys.empty());
   EXPECT_TRUE(app.buttons.empty());
+}
+
+SHORT WINAPI leftShiftDown(int vk) { return vk == VK_LSHIFT ? static_cast<SHORT>(0x8000) : 0; }
+
+// Both Shifts let go may bring the key-up of one only; the frame's check with the platform's key
+// state lets go of the other, with its release event. A Shift still down stays down.
+TEST_F(EventHooks, AShiftThePlatformHasUpIsReleasedAtTheFrame) {
+  KeyboardInput& keys = KeyboardInput::instance();
+  send(WM_KEYDOWN, VK_SHIFT, 0x002A0001);
+  send(WM_KEYDOWN, VK_SHIFT, 0x00360001);
+  send(WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0360001u));
+  app.keys.clear();
+  keys.takeFrameSnapshot();
+  ASSERT_TRUE(keys.frameKeyDown(VK_LSHIFT));
+  {
+    const ScopedOverride down(sys().GetKeyState, &leftShiftDown);
+    app.reconcileShiftKeys();
+  }
+  keys.takeFrameSnapshot();
+  EXPECT_TRUE(keys.frameKeyDown(VK_LSHIFT));
+  EXPECT_TRUE(app.keys.empty());
+  // Messages sent, not posted, leave the thread's key states up: the platform has both Shifts up.
+  app.reconcileShiftKeys();
+  keys.takeFrameSnapshot();
+  EXPECT_FALSE(keys.frameKeyDown(VK_LSHIFT));
+  EXPECT_FALSE(keys.frameKeyDown(VK_SHIFT));
+  EXPECT_EQ(0u, keys.heldModifiers());
+  ASSERT_EQ(1u, app.keys.size());
+  EXPECT_EQ(VK_LSHIFT, app.keys[0].virtualKey);
+  EXPECT_EQ(0x2A, app.keys[0].scanCode);
+  EXPECT_FALSE(app.keys[0].down);
+  // Nothing more is owed.
+  app.reconcileShiftKeys();
+  EXPECT_EQ(1u, app.keys.size());
 }
 
 TEST_F(EventHooks, ReleaseReportsTheKeyItsPressReported) {
@@ -224,7 +257,6 @@ TEST_F(EventHooks, ModifiersApartFromLocksAndOnButtons) {
   EXPECT_EQ(kModifierControl, app.buttons[0].modifiers);
   EXPECT_EQ(0u, app.buttons[1].modifiers);
   EXPECT_EQ(0u, MouseInput::instance().buttonModifiers);
-  ::ReleaseCapture();
 }
 
 TEST_F(EventHooks, ButtonsAndWheelsArriveWithTheirValues) {

@@ -74,6 +74,18 @@ class KeyboardInput {
   // down: a press (and its repeats) and its release report the virtual key of the press, found by
   // the key's position (its scan code) or, where the platform gave none, by the virtual key.
   KeyEvent reportKeyEvent(const KeyEvent& event);
+  // Whether the messages hold the key down (what frameKeyDown reads at the next frame).
+  bool heldByMessages(int vk) const;
+  // Forgets a Shift the messages hold down but the platform has up (when both Shifts are let go
+  // the platform may send the key-up of only one), and calls `release` with its release when onKey
+  // reported it down. `shift` is the sided key, `scanCode` its position.
+  template <typename Release>
+  void forgetLostShift(int shift, int scanCode, Release&& release) {
+    if (forgetHeldShift(shift) && reportedAtPosition[scanCode] != 0) {
+      release(reportedRelease(reportedAtPosition[scanCode], scanCode));
+      reportedAtPosition[scanCode] = 0;
+    }
+  }
   // Calls `release` with the release of every key reported down and not up, and forgets them.
   template <typename Release>
   void releaseReportedKeys(Release&& release) {
@@ -131,6 +143,9 @@ class KeyboardInput {
 
  private:
   KeyEvent reportedRelease(std::int32_t virtualKey, int position) const;
+  // Clears a sided Shift from the held keys and modifiers (the generic Shift with the last one);
+  // returns whether it was held.
+  bool forgetHeldShift(int shift);
 };
 
 // The program-wide reference to KeyboardInput::instance(), set by a static initialiser.

@@ -132,6 +132,18 @@ void KeyboardInput::followKeyStates(const std::uint8_t* keys) {
   if ((keys[kNumLockKey] & 0x01) != 0) lockBits |= kModifierNumLock;
 }
 
+bool KeyboardInput::heldByMessages(int vk) const { return hasBit(heldKeyBits, vk); }
+
+bool KeyboardInput::forgetHeldShift(int shift) {
+  if (!hasBit(heldKeyBits, shift)) return false;
+  clearBit(heldKeyBits, shift);
+  const int other = shift == kLeftShiftKey ? kRightShiftKey : kLeftShiftKey;
+  if (!hasBit(heldKeyBits, other)) clearBit(heldKeyBits, kShiftKey);
+  const int modifier = sidedModifierIndex(shift);
+  if (modifier >= 0) modifierKeyBits &= ~(1u << modifier);
+  return true;
+}
+
 KeyEvent KeyboardInput::reportKeyEvent(const KeyEvent& event) {
   KeyEvent reported = event;
   const int position = positionOf(event.scanCode);

@@ -58,7 +58,6 @@ namespace velmora {
   X(GetAsyncKeyState) X(InSendMessageEx)                                                           \
   X(RegisterRawInputDevices) X(GetRawInputData) X(PeekMessageW) X(DispatchMessageW)                \
   X(ClipCursor) X(GetClipCursor) X(SetCursorPos) X(GetCursorPos) X(SetCursor) X(ClientToScreen)    \
-  X(SetCapture) X(ReleaseCapture)                                                                  \
   /* USER32: clipboard */                                                                          \
   X(OpenClipboard) X(CloseClipboard) X(EmptyClipboard) X(GetClipboardData) X(SetClipboardData)     \
   /* GDI32 */                                                                                      \
