@@ -43,6 +43,8 @@ static_assert(kShiftKey == VK_SHIFT && kControlKey == VK_CONTROL && kAltKey == V
 static_assert(kLeftShiftKey == VK_LSHIFT && kRightShiftKey == VK_RSHIFT);
 static_assert(kLeftControlKey == VK_LCONTROL && kRightControlKey == VK_RCONTROL);
 static_assert(kLeftAltKey == VK_LMENU && kRightAltKey == VK_RMENU);
+static_assert(kLeftSuperKey == VK_LWIN && kRightSuperKey == VK_RWIN);
+static_assert(kCapsLockKey == VK_CAPITAL && kNumLockKey == VK_NUMLOCK);
 static_assert(kClientHitTest == HTCLIENT);
 
 constexpr std::uint16_t bit(GamepadButton button) { return static_cast<std::uint16_t>(button); }

@@ -37,6 +37,21 @@ class FrameLoopScope {
   bool& reportsOn_;
 };
 
+// Names the queued message being dispatched for the length of the dispatch, on every way out.
+class PostedInDispatch {
+ public:
+  PostedInDispatch(const MSG*& slot, const MSG& message) : slot_(slot), saved_(slot) {
+    slot_ = &message;
+  }
+  ~PostedInDispatch() { slot_ = saved_; }
+  PostedInDispatch(const PostedInDispatch&) = delete;
+  PostedInDispatch& operator=(const PostedInDispatch&) = delete;
+
+ private:
+  const MSG*& slot_;
+  const MSG* saved_;
+};
+
 }  // namespace
 
 int GL3Application::runFrameLoop() {
@@ -69,12 +84,15 @@ int GL3Application::runFrameLoop() {
       if (!taken) {
         break;
       }
-      messageTaken = true;
+      messageTaken = messageTaken || wakesFrame(message.message);
       if (message.message == WM_QUIT) {
         return static_cast<int>(message.wParam);
       }
       sys().TranslateMessage(&message);
-      callRunningWindowProc(sys().DispatchMessageA, &message);
+      {
+        const PostedInDispatch dispatching(postedInDispatch, message);
+        callRunningWindowProc(sys().DispatchMessageA, &message);
+      }
       // The characters this key message produced are in the queue now: taken as UTF-16, so that
       // onText gets them whole while the ANSI procedure still gets its code page.
       if (message.hwnd == window && isKeyMessage(message.message)) {
@@ -91,15 +109,19 @@ int GL3Application::runFrameLoop() {
 
     // A minimised window stays active (its WM_ACTIVATE carries the minimised flag) but shows
     // nothing: the loop waits as while inactive, until the messages of its restore arrive.
-    // Minimising sizes the client to 0 x 0 first, so only then is the window asked: a user32 call
-    // in every frame would cost a few percent of the frame rate under Wine.
+    // Minimising sizes the client to 0 x 0 first, so only then, after a WM_SIZE and while the
+    // last answer was yes is the window asked: a user32 call in every frame would cost a few
+    // percent of the frame rate under Wine.
     FramePassState pass;
     pass.active = isActive;
     pass.renderWhileInactive = renderWhileInactive;
     pass.waitForEvents = waitForEvents;
-    pass.minimised =
-        mayNeedMinimisedCheck(isActive, renderWhileInactive, clientWidth, clientHeight) &&
-        sys().IsIconic(window);
+    if (needsMinimisedCheck(isActive, renderWhileInactive, clientWidth, clientHeight,
+                            sizeMessageSinceAnswer, minimisedWhenAsked)) {
+      sizeMessageSinceAnswer = false;
+      minimisedWhenAsked = sys().IsIconic(window) != FALSE;
+      pass.minimised = minimisedWhenAsked;
+    }
     // A message sent from another thread runs the procedure inside PeekMessageA without being
     // taken: messageSeen counts it.
     pass.eventArrived = messageTaken || messageSeen || redrawRequested;
@@ -115,6 +137,7 @@ int GL3Application::runFrameLoop() {
       continue;
     }
     redrawRequested = false;
+    reconcileShiftKeys();
 
     const float elapsed = frameElapsedSeconds();
     // The frame clock reads the counter value the timer has just taken.

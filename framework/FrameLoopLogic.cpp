@@ -52,6 +52,19 @@ bool mayNeedMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t c
   return (active || renderWhileInactive) && (clientWidth == 0 || clientHeight == 0);
 }
 
+bool needsMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,
+                         std::int32_t clientHeight, bool sizeMessageSinceAnswer,
+                         bool minimisedWhenAsked) {
+  return mayNeedMinimisedCheck(active, renderWhileInactive, clientWidth, clientHeight) ||
+         ((active || renderWhileInactive) && (sizeMessageSinceAnswer || minimisedWhenAsked));
+}
+
+bool wakesFrame(std::uint32_t message) {
+  constexpr std::uint32_t kHitTest = 0x0084;      // WM_NCHITTEST
+  constexpr std::uint32_t kSystemTimer = 0x0118;  // WM_SYSTIMER, the platform's internal timer
+  return message != kHitTest && message != kSystemTimer;
+}
+
 float stepInputSeconds(bool followRealTime, float meanSeconds, float realSeconds) {
   if (!followRealTime) {
     return meanSeconds;

@@ -65,6 +65,20 @@ bool foregroundCheckDue(bool answerOwed, bool active, bool messageArrived);
 bool mayNeedMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,
                            std::int32_t clientHeight);
 
+// Whether the loop asks the platform if the window is minimised: as mayNeedMinimisedCheck, and
+// also for a window that could show once any WM_SIZE came since the last answer (any program can
+// send one to a minimised window), and again while the last answer was yes. A window the loop
+// waits for anyway costs nothing extra; a shown one is asked once per size message.
+bool needsMinimisedCheck(bool active, bool renderWhileInactive, std::int32_t clientWidth,
+                         std::int32_t clientHeight, bool sizeMessageSinceAnswer,
+                         bool minimisedWhenAsked);
+
+// Whether a message of the main window counts as an event that wakes a frame in wait mode: all
+// but the platform's own upkeep, its system timers (0x0118, which Wine sends while it tracks the
+// pointer for a leave notice) and hit-test queries (WM_NCHITTEST), none of them meant for the
+// program.
+bool wakesFrame(std::uint32_t message);
+
 // Returns the seconds the fixed steps consume this frame: the frame timer's mean, or with
 // `followRealTime` the real interval since the previous frame (0 for a negative one).
 float stepInputSeconds(bool followRealTime, float meanSeconds, float realSeconds);

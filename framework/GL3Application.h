@@ -79,7 +79,8 @@ class GL3Application {
   // Every message of the main window that the framework does not answer itself; its result is the
   // window procedure's. WM_CHAR, WM_SIZE and WM_ACTIVATE arrive here after the framework has seen
   // them; WM_DESTROY, WM_SYSKEYDOWN, WM_SYSKEYUP and the window-menu key and screen-saver system
-  // commands do not. The default returns DefWindowProcA(...).
+  // commands do not (Alt+F4's WM_SYSKEYDOWN goes to DefWindowProcA directly, so the window closes).
+  // The default returns DefWindowProcA(...).
   virtual LRESULT onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // With debugContext, every debug message of the context (KHR_debug, OpenGL 4.3): source, type,
   // id, severity as the GLenum values arrive, and the NUL-terminated text, valid during the call
@@ -114,10 +115,16 @@ class GL3Application {
   virtual bool onAnyWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                   LRESULT& result);
   // A key went down (again, for event.repeat) or up: WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and
-  // WM_SYSKEYUP (Alt, F10 and Alt+key, which the framework still answers itself afterwards).
+  // WM_SYSKEYUP (Alt, F10 and Alt+key, which the framework still answers itself afterwards, all
+  // but Alt+F4: that goes on to DefWindowProcA, which closes the window). event.modifiers holds
+  // Shift, Control, Alt and Super, event.locks Caps Lock and Num Lock. A key still reported down
+  // when the window loses the activation gets its release then (the platform sends it elsewhere).
   virtual void onKey(const KeyEvent& event);
   // A button went down or up over the client area (or while captured), at (x, y) in client
   // pixels; a double click counts as a press.
+  // mouse.buttonModifiers holds the modifiers of the event during the call. A button still down
+  // when the window loses the activation is released here then, as are the keys onKey reported
+  // down (both before anything else learns of the deactivation).
   virtual void onMouseButton(MouseButton button, bool down, std::int32_t x, std::int32_t y);
   // Wheel movement in notches (fractions from fine-grained wheels): y positive forward, x positive
   // to the right (the tilt wheel).
@@ -189,7 +196,8 @@ class GL3Application {
   // is current. The driver owns the text. Call it with the context current (from onInit on).
   const char* glVersionString() const;
   // The DPI of the main window's monitor divided by 96 (1.5 at 144 DPI, 2 at 192): the factor to
-  // size text and UI by. It follows WM_DPICHANGED. A process that is not DPI-aware (no
+  // size text and UI by. It follows WM_DPICHANGED, read from the window's DPI as the platform
+  // reports it (a posted WM_DPICHANGED is ignored). A process that is not DPI-aware (no
   // per-monitor awareness in its manifest: see the README) always reads 1, since the system
   // scales its window instead. 1 before the window exists.
   float contentScale() const;
@@ -211,6 +219,9 @@ class GL3Application {
   static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int runFrameLoop();
+  // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
+  // and gets its release event (the platform may send the key-up of only one of two Shifts).
+  void reconcileShiftKeys();
   // Calls the event hook a key, button or wheel message carries; part of handleMessage.
   void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
   // Switches between the framed window and a borderless topmost popup covering the primary screen
@@ -326,7 +337,8 @@ class GL3Application {
   std::int32_t minimumClientHeight = 0;
   // True: while active, the frame loop sleeps until a message arrives for the thread (input, a
   // resize, wakeUp's empty message) or requestRedraw was called, then runs one frame: a tool that
-  // is idle uses no processor time. Every such frame runs at least one onUpdate, so that the input
+  // is idle uses no processor time. The platform's own upkeep (its system timers and WM_NCHITTEST)
+  // wakes no frame. Every such frame runs at least one onUpdate, so that the input
   // that woke it is seen in that frame. The frame timer's rules stay: after a wait the real
   // interval enters the 50-frame mean unless it is 1 s or more away from it (then the frame gets
   // the previous mean), so a frame after a wait takes one to four fixed steps (at most 1/15 s),
@@ -349,6 +361,9 @@ class GL3Application {
   // Runs WM_GETMINMAXINFO's and WM_DPICHANGED's share of the message handler.
   void applyMinimumClientSize(LPARAM minMaxInfo);
   void applyDpiChange(WPARAM wParam, LPARAM suggested);
+  // Delivers the release of every key and button the event hooks reported down: the window is no
+  // longer active.
+  void releaseReportedInput();
   // toggleFullScreen's switch itself, and the client size put back on leaving full screen.
   void switchFullScreen();
   void restoreSavedClientSize();
@@ -381,6 +396,19 @@ class GL3Application {
   // answer; while it has none, the loop's waits end after foregroundWaitMilliseconds (0: none yet).
   bool activationToConfirm = false;
   std::uint32_t foregroundWaitMilliseconds = 0;
+  // Set by every WM_SIZE, cleared when the frame loop asks whether the window is minimised; the
+  // answer it got.
+  bool sizeMessageSinceAnswer = false;
+  bool minimisedWhenAsked = false;
+  // The buttons onMouseButton reported down and not up (one bit per MouseButton), and where the
+  // latest button event was.
+  static constexpr std::uint8_t kReportedButtonCount = 5;
+  std::uint8_t reportedButtons = 0;
+  std::int32_t reportedButtonX = 0;
+  std::int32_t reportedButtonY = 0;
+  // The queued message the frame loop is dispatching, null outside DispatchMessageA: tells a
+  // posted message from one sent within the thread.
+  const MSG* postedInDispatch = nullptr;
 };
 
 }  // namespace velmora

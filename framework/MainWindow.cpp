@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "FrameLoopLogic.h"
 #include "GL3Application.h"
 #include "MainWindowLogic.h"
 #include "ScopedFlag.h"
@@ -32,21 +33,6 @@ UINT dpiOfWindow(HWND window) {
   const auto getDpiForWindow =
       procAddressAs<GetDpiForWindowFunction>(sys().GetProcAddress(user32, "GetDpiForWindow"));
   return getDpiForWindow != nullptr ? getDpiForWindow(window) : 0;
-}
-
-std::uint16_t keyState(int vk) { return static_cast<std::uint16_t>(sys().GetKeyState(vk)); }
-
-// The modifiers held now, as the thread's key states tell.
-std::uint32_t currentModifiers() {
-  ModifierKeyStates states;
-  states.shift = keyState(VK_SHIFT);
-  states.control = keyState(VK_CONTROL);
-  states.alt = keyState(VK_MENU);
-  states.leftSuper = keyState(VK_LWIN);
-  states.rightSuper = keyState(VK_RWIN);
-  states.capsLock = keyState(VK_CAPITAL);
-  states.numLock = keyState(VK_NUMLOCK);
-  return modifiersFromKeyStates(states);
 }
 
 Foreground foregroundAs(HWND window) {
@@ -136,13 +122,23 @@ void GL3Application::applyMinimumClientSize(LPARAM minMaxInfo) {
 }
 
 void GL3Application::applyDpiChange(WPARAM wParam, LPARAM suggested) {
-  const RECT* rect = reinterpret_cast<const RECT*>(suggested);
-  if (rect == nullptr) {
+  const MSG* queued = postedInDispatch;
+  const bool posted = queued != nullptr && queued->hwnd == window &&
+                      queued->message == kDpiChangedMessage && queued->wParam == wParam &&
+                      queued->lParam == suggested;
+  const DpiChangeUse use = dpiChangeUseFor(posted, sys().InSendMessageEx(nullptr));
+  if (use == DpiChangeUse::kIgnore) {
     return;
   }
-  currentContentScale = contentScaleForDpi(dpiFromDpiChangedMessage(wParam));
+  const RECT* rect =
+      use == DpiChangeUse::kScaleAndRectangle ? reinterpret_cast<const RECT*>(suggested) : nullptr;
+  if (use == DpiChangeUse::kScaleAndRectangle && rect == nullptr) {
+    return;
+  }
+  currentContentScale =
+      contentScaleAfterDpiChange(dpiOfWindow(window), wParam, currentContentScale);
   // Full screen keeps covering the screen; leaving it restores the saved framed rectangle.
-  if (isFullScreen) {
+  if (isFullScreen || rect == nullptr) {
     reportClientSize(true);
     return;
   }
@@ -194,11 +190,27 @@ void GL3Application::changeActivation(bool active) {
     mouseInput.acquire(window);
     KeyboardInput::instance().acquire();
   } else {
+    releaseReportedInput();
     if (isFullScreen) {
       sys().ShowWindow(window, SW_MINIMIZE);
     }
     mouseInput.release();
   }
+}
+
+void GL3Application::releaseReportedInput() {
+  // The releases of keys and buttons held now go to another window: each press still gets one.
+  KeyboardInput& keyboardInput = KeyboardInput::instance();
+  keyboardInput.releaseReportedKeys([this](const KeyEvent& release) { onKey(release); });
+  keyboardInput.releaseHeldKeys();
+  MouseInput::instance().buttonModifiers = 0;
+  for (std::uint8_t button = 0; button < kReportedButtonCount; ++button) {
+    if ((reportedButtons & (1u << button)) != 0) {
+      reportedButtons = static_cast<std::uint8_t>(reportedButtons & ~(1u << button));
+      onMouseButton(static_cast<MouseButton>(button), false, reportedButtonX, reportedButtonY);
+    }
+  }
+  reportedButtons = 0;
 }
 
 void GL3Application::confirmActivation() {
@@ -211,8 +223,9 @@ void GL3Application::confirmActivation() {
 }
 
 LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Any message is an event for the frame loop, one the hook answers too.
-  messageSeen = true;
+  // Any message is an event for the frame loop, one the hook answers too, but the platform's own
+  // upkeep.
+  messageSeen = messageSeen || wakesFrame(message);
   LRESULT answered = 0;
   if (onAnyWindowMessage(window, message, wParam, lParam, answered)) {
     return answered;
@@ -257,6 +270,8 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       return 0;
 
     case WM_SIZE: {
+      // Whatever it says, the loop asks the platform again whether the window is minimised.
+      sizeMessageSinceAnswer = true;
       const ClientSize size = clientSizeFromSizeMessage(static_cast<std::uint64_t>(lParam));
       clientWidth = size.width;
       clientHeight = size.height;
@@ -288,6 +303,12 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       break;
 
     case WM_SYSKEYDOWN:
+      // Alt+F4 goes on to the default procedure, which closes the window as in every program.
+      if (isForwardedSystemKey(static_cast<std::uint64_t>(wParam))) {
+        return sys().DefWindowProcA(window, message, wParam, lParam);
+      }
+      return 0;
+
     case WM_SYSKEYUP:
       return 0;
 
@@ -308,10 +329,26 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
   return onWindowMessage(window, message, wParam, lParam);
 }
 
+void GL3Application::reconcileShiftKeys() {
+  // Only a Shift the messages hold down is asked about: a call per held Shift and frame.
+  KeyboardInput& keyboardInput = KeyboardInput::instance();
+  const struct { int key, scanCode; } shifts[] = {{VK_LSHIFT, 0x2A}, {VK_RSHIFT, 0x36}};
+  for (const auto& shift : shifts) {
+    if (keyboardInput.heldByMessages(shift.key) &&
+        (static_cast<std::uint16_t>(sys().GetKeyState(shift.key)) & 0x8000u) == 0) {
+      keyboardInput.forgetLostShift(shift.key, shift.scanCode,
+                                    [this](const KeyEvent& release) { onKey(release); });
+    }
+  }
+}
+
 void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   if (isKeyMessage(message)) {
-    onKey(keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam),
-                              currentModifiers()));
+    KeyboardInput& keyboardInput = KeyboardInput::instance();
+    KeyEvent event = keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam),
+                                         keyboardInput.heldModifiers());
+    event.locks = keyboardInput.toggledLocks();
+    onKey(keyboardInput.reportKeyEvent(event));
     return;
   }
   if (message == WM_MOUSEWHEEL) {
@@ -325,8 +362,17 @@ void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lPara
   const ButtonMessage button = buttonMessage(message, wParam);
   if (button.isButton) {
     const auto position = static_cast<std::uint32_t>(lParam);
-    onMouseButton(button.button, button.down, static_cast<std::int16_t>(position & 0xFFFFu),
-                  static_cast<std::int16_t>(position >> 16));
+    const auto x = static_cast<std::int16_t>(position & 0xFFFFu);
+    const auto y = static_cast<std::int16_t>(position >> 16);
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(button.button));
+    reportedButtons =
+        static_cast<std::uint8_t>(button.down ? reportedButtons | bit : reportedButtons & ~bit);
+    reportedButtonX = x;
+    reportedButtonY = y;
+    MouseInput& mouseInput = MouseInput::instance();
+    mouseInput.buttonModifiers = KeyboardInput::instance().heldModifiers();
+    onMouseButton(button.button, button.down, x, y);
+    mouseInput.buttonModifiers = 0;
   }
 }
 

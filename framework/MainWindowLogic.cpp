@@ -14,6 +14,7 @@ constexpr std::uint64_t kKeyMenu = 0xF100;     // SC_KEYMENU
 constexpr std::uint64_t kScreenSave = 0xF140;  // SC_SCREENSAVE
 constexpr std::uint64_t kSizeMinimized = 1;    // SIZE_MINIMIZED
 constexpr std::uint32_t kDefaultDpi = 96;      // USER_DEFAULT_SCREEN_DPI
+constexpr std::uint64_t kF4Key = 0x73;         // VK_F4
 
 // a + b for a >= 0, held at the largest 32-bit value.
 std::int32_t saturatingSum(std::int32_t a, std::int32_t b) {
@@ -137,6 +138,28 @@ WindowBounds boundsFromSuggestedRectangle(const WindowRectangle* suggested) {
   bounds.height = static_cast<std::int32_t>(height);
   return bounds;
 }
+
+DpiChangeUse dpiChangeUseFor(bool posted, std::uint32_t sendFlags) {
+  if (posted) {
+    return DpiChangeUse::kIgnore;
+  }
+  return sendFlags == 0 ? DpiChangeUse::kScaleAndRectangle : DpiChangeUse::kScaleOnly;
+}
+
+float contentScaleAfterDpiChange(std::uint32_t windowDpi, std::uint64_t wParam,
+                                 float currentScale) {
+  if (windowDpi != 0) {
+    return contentScaleForDpi(windowDpi);
+  }
+  const std::uint32_t dpi = dpiFromDpiChangedMessage(wParam);
+  const auto otherHalf = static_cast<std::uint32_t>((wParam >> 16) & 0xFFFFu);
+  if (dpi != otherHalf || dpi < kMinimumMessageDpi || dpi > kMaximumMessageDpi) {
+    return currentScale;
+  }
+  return contentScaleForDpi(dpi);
+}
+
+bool isForwardedSystemKey(std::uint64_t virtualKey) { return virtualKey == kF4Key; }
 
 bool isSuppressedSystemCommand(std::uint64_t wParam) {
   return wParam == kKeyMenu || wParam == kScreenSave;

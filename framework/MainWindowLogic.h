@@ -117,6 +117,30 @@ struct WindowBounds {
 // rectangle is missing or empty, else its position and size (computed without overflow).
 WindowBounds boundsFromSuggestedRectangle(const WindowRectangle* suggested);
 
+// What the framework takes from a WM_DPICHANGED. The platform only ever sends it, from within the
+// window's own thread; a posted one (another program's) is left alone, and the rectangle of one
+// sent from another thread may point anywhere, so only the window's DPI is read again for it.
+enum class DpiChangeUse { kIgnore, kScaleOnly, kScaleAndRectangle };
+
+// Returns what a WM_DPICHANGED is used for: `posted` when the frame loop dispatches it from the
+// queue, `sendFlags` the platform's answer to how it was sent (InSendMessageEx: 0 when it was not
+// sent from another thread).
+DpiChangeUse dpiChangeUseFor(bool posted, std::uint32_t sendFlags);
+
+// The DPI range a WM_DPICHANGED's own wParam is believed in: the platform's scale factors, 100% to
+// 500%.
+constexpr std::uint32_t kMinimumMessageDpi = 96;
+constexpr std::uint32_t kMaximumMessageDpi = 480;
+
+// Returns the content scale after a WM_DPICHANGED: from the window's DPI as the platform reports it
+// (`windowDpi`, 0 when it cannot tell), else from the message's when its two halves agree and lie
+// in the range above, else `currentScale` unchanged.
+float contentScaleAfterDpiChange(std::uint32_t windowDpi, std::uint64_t wParam, float currentScale);
+
+// Whether a WM_SYSKEYDOWN goes on to the default procedure: F4 alone, so that Alt+F4 closes the
+// window; every other system key is answered by the framework.
+bool isForwardedSystemKey(std::uint64_t virtualKey);
+
 // Returns whether a WM_SYSCOMMAND is answered without forwarding: the window menu's keystroke and
 // the screen saver. The whole wParam is compared, its four low bits included.
 bool isSuppressedSystemCommand(std::uint64_t wParam);

@@ -9,6 +9,7 @@
 
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
+#include "platform/PlatformCalls.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -19,6 +20,7 @@ struct ButtonCall {
   bool down;
   std::int32_t x;
   std::int32_t y;
+  std::uint32_t modifiers = 0;  // mouse.buttonModifiers during the call
 };
 
 class EventApplication : public TestApplication {
@@ -33,7 +35,7 @@ class EventApplication : public TestApplication {
   }
   void onKey(const KeyEvent& event) override { keys.push_back(event); }
   void onMouseButton(MouseButton button, bool down, std::int32_t x, std::int32_t y) override {
-    buttons.push_back({button, down, x, y});
+    buttons.push_back({button, down, x, y, MouseInput::instance().buttonModifiers});
   }
   void onScroll(float x, float y) override { scrolls.push_back({x, y}); }
   void onText(char32_t codePoint) override {
@@ -60,7 +62,13 @@ class EventApplication : public TestApplication {
 
 class EventHooks : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(app.createMainWindow()); }
+  void SetUp() override {
+    // The keyboard is the process's: what an earlier test's messages left held is forgotten.
+    KeyboardInput& keyboard = KeyboardInput::instance();
+    keyboard.releaseReportedKeys([](const KeyEvent&) {});
+    keyboard.releaseHeldKeys();
+    ASSERT_TRUE(app.createMainWindow());
+  }
   void TearDown() override { ::DestroyWindow(app.window); }
 
   LRESULT send(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -124,6 +132,131 @@ TEST_F(EventHooks, KeyEventsCarryPositionRepeatAndModifiers) {
   }
   // A key message is still forwarded as before.
   EXPECT_TRUE(app.sawMessage(WM_KEYUP, VK_UP));
+}
+
+HWND WINAPI noForegroundWindow() { return nullptr; }
+
+// Keys and buttons held when another window takes the foreground are let go there: the window
+// that saw them go down reports their releases as it becomes inactive.
+TEST_F(EventHooks, DeactivationReleasesEveryKeyAndButtonReportedDown) {
+  // Without a foreground window the message's wParam decides the activation.
+  const ScopedOverride foreground(sys().GetForegroundWindow, &noForegroundWindow);
+  send(WM_ACTIVATE, WA_ACTIVE, 0);
+  ASSERT_TRUE(app.isActive);
+  send(WM_KEYDOWN, VK_SHIFT, 0x002A0001);
+  send(WM_KEYDOWN, 'A', 0x001E0001);
+  send(WM_KEYDOWN, 'A', 0x401E0001);
+  send(WM_KEYDOWN, VK_F13, 0);  // no scan code: known by its virtual key
+  send(WM_KEYDOWN, 'B', 0x00300001);
+  send(WM_KEYUP, 'B', static_cast<LPARAM>(0xC0300001u));
+  send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(30, 40));
+  send(WM_RBUTTONUP, MK_LBUTTON, MAKELPARAM(30, 40));
+  app.keys.clear();
+  app.buttons.clear();
+
+  send(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_FALSE(app.isActive);
+  ASSERT_EQ(3u, app.keys.size());
+  EXPECT_EQ('A', app.keys[0].virtualKey);
+  EXPECT_EQ(0x1E, app.keys[0].scanCode);
+  EXPECT_EQ(VK_LSHIFT, app.keys[1].virtualKey);
+  EXPECT_EQ(VK_F13, app.keys[2].virtualKey);
+  for (const KeyEvent& release : app.keys) {
+    EXPECT_FALSE(release.down);
+    EXPECT_FALSE(release.repeat);
+    EXPECT_EQ(0u, release.modifiers);
+  }
+  ASSERT_EQ(1u, app.buttons.size());
+  EXPECT_EQ(MouseButton::kLeft, app.buttons[0].button);
+  EXPECT_FALSE(app.buttons[0].down);
+  // Where the latest button event was.
+  EXPECT_EQ(30, app.buttons[0].x);
+  EXPECT_EQ(40, app.buttons[0].y);
+  // Once released, nothing is owed any more.
+  app.keys.clear();
+  app.buttons.clear();
+  send(WM_ACTIVATE, WA_ACTIVE, 0);
+  send(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_TRUE(app.keys.empty());
+  EXPECT_TRUE(app.buttons.empty());
+}
+
+SHORT WINAPI leftShiftDown(int vk) { return vk == VK_LSHIFT ? static_cast<SHORT>(0x8000) : 0; }
+
+// Both Shifts let go may bring the key-up of one only; the frame's check with the platform's key
+// state lets go of the other, with its release event. A Shift still down stays down.
+TEST_F(EventHooks, AShiftThePlatformHasUpIsReleasedAtTheFrame) {
+  KeyboardInput& keys = KeyboardInput::instance();
+  send(WM_KEYDOWN, VK_SHIFT, 0x002A0001);
+  send(WM_KEYDOWN, VK_SHIFT, 0x00360001);
+  send(WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0360001u));
+  app.keys.clear();
+  keys.takeFrameSnapshot();
+  ASSERT_TRUE(keys.frameKeyDown(VK_LSHIFT));
+  {
+    const ScopedOverride down(sys().GetKeyState, &leftShiftDown);
+    app.reconcileShiftKeys();
+  }
+  keys.takeFrameSnapshot();
+  EXPECT_TRUE(keys.frameKeyDown(VK_LSHIFT));
+  EXPECT_TRUE(app.keys.empty());
+  // Messages sent, not posted, leave the thread's key states up: the platform has both Shifts up.
+  app.reconcileShiftKeys();
+  keys.takeFrameSnapshot();
+  EXPECT_FALSE(keys.frameKeyDown(VK_LSHIFT));
+  EXPECT_FALSE(keys.frameKeyDown(VK_SHIFT));
+  EXPECT_EQ(0u, keys.heldModifiers());
+  ASSERT_EQ(1u, app.keys.size());
+  EXPECT_EQ(VK_LSHIFT, app.keys[0].virtualKey);
+  EXPECT_EQ(0x2A, app.keys[0].scanCode);
+  EXPECT_FALSE(app.keys[0].down);
+  // Nothing more is owed.
+  app.reconcileShiftKeys();
+  EXPECT_EQ(1u, app.keys.size());
+}
+
+TEST_F(EventHooks, ReleaseReportsTheKeyItsPressReported) {
+  // Num Lock toggled while key pad 1 is held: the platform names the same key VK_END on its way up.
+  send(WM_KEYDOWN, VK_NUMPAD1, 0x004F0001);
+  send(WM_KEYDOWN, VK_END, 0x404F0001);
+  send(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC04F0001u));
+  // The extended End key is another key, with a place of its own.
+  send(WM_KEYDOWN, VK_END, 0x014F0001);
+  send(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC14F0001u));
+  ASSERT_EQ(5u, app.keys.size());
+  EXPECT_EQ(VK_NUMPAD1, app.keys[0].virtualKey);
+  EXPECT_EQ(VK_NUMPAD1, app.keys[1].virtualKey);
+  EXPECT_EQ(VK_NUMPAD1, app.keys[2].virtualKey);
+  EXPECT_FALSE(app.keys[2].down);
+  EXPECT_EQ(VK_END, app.keys[3].virtualKey);
+  EXPECT_EQ(VK_END, app.keys[4].virtualKey);
+}
+
+TEST_F(EventHooks, ModifiersApartFromLocksAndOnButtons) {
+  app.keys.clear();
+  send(WM_KEYDOWN, VK_CONTROL, 0x001D0001);
+  send(WM_KEYDOWN, 'C', 0x002E0001);
+  send(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(1, 2));
+  const std::uint32_t locksBefore = app.keys.back().locks;
+  send(WM_KEYDOWN, VK_NUMLOCK, 0x01450001);
+  send(WM_KEYUP, VK_NUMLOCK, static_cast<LPARAM>(0xC1450001u));
+  send(WM_KEYDOWN, 'C', 0x402E0001);
+  send(WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC01D0001u));
+  send(WM_KEYUP, 'C', static_cast<LPARAM>(0xC02E0001u));
+  send(WM_LBUTTONUP, 0, MAKELPARAM(1, 2));
+  ASSERT_EQ(7u, app.keys.size());
+  EXPECT_EQ(kModifierControl, app.keys[0].modifiers);
+  EXPECT_EQ(kModifierControl, app.keys[1].modifiers);
+  // Num Lock toggles the lock bit and nothing else.
+  EXPECT_EQ(kModifierControl, app.keys[4].modifiers);
+  EXPECT_EQ(locksBefore ^ kModifierNumLock, app.keys[4].locks);
+  EXPECT_EQ(0u, app.keys[4].locks & ~(kModifierCapsLock | kModifierNumLock));
+  EXPECT_EQ(0u, app.keys[6].modifiers);
+  ASSERT_EQ(2u, app.buttons.size());
+  EXPECT_EQ(kModifierControl, app.buttons[0].modifiers);
+  EXPECT_EQ(0u, app.buttons[1].modifiers);
+  EXPECT_EQ(0u, MouseInput::instance().buttonModifiers);
 }
 
 TEST_F(EventHooks, ButtonsAndWheelsArriveWithTheirValues) {

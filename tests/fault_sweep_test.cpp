@@ -460,6 +460,8 @@ class SweepScript {
         deactivatedAt_ = std::chrono::steady_clock::now();
         ::SetTimer(a.window, kReactivateTimer, 10, nullptr);
         foregroundUnknown = true;
+        // A button held as the activation goes: its release is delivered then.
+        ::SendMessageA(a.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         other_ = std::make_unique<OtherWindow>();
         break;
       case Stage::kInactive:
@@ -531,12 +533,16 @@ class SweepScript {
     }
   }
 
-  // A key press with the characters behind it, which the loop takes as UTF-16, and a character
-  // sent in the code page, which the procedure converts.
+  // A key press with the characters behind it, which the loop takes as UTF-16, a character sent
+  // in the code page, which the procedure converts, and a DPI change.
   static void type(TestApplication& a) {
     ::PostMessageA(a.window, WM_KEYDOWN, VK_F1, 0x003B0001);
     ::PostMessageW(a.window, WM_CHAR, 0x436, 0x003B0001);
     ::SendMessageA(a.window, WM_CHAR, 0xE9, 0);
+    // A DPI change of the window's own rectangle, sent within the thread as the platform does.
+    RECT rect = {};
+    ::GetWindowRect(a.window, &rect);
+    ::SendMessageA(a.window, 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&rect));
   }
 
   Stage stage_ = Stage::kDeactivate;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/PlatformCalls.h"
@@ -239,6 +242,64 @@ BOOL WINAPI loggingSetWindowPos(HWND window, HWND after, int x, int y, int width
 BOOL WINAPI loggingShowWindow(HWND window, int command) {
   placementLog += 'V';
   return realPlatformCalls().ShowWindow(window, command);
+}
+
+std::atomic<bool> scriptedIconic{false};
+std::atomic<int> iconicQuestions{0};
+BOOL WINAPI scriptedIsIconic(HWND) {
+  ++iconicQuestions;
+  return scriptedIconic ? TRUE : FALSE;
+}
+
+// Any program can send a restore's WM_SIZE to a minimised window: the loop asks the platform again
+// and keeps waiting, one question per wake, until the platform says the window shows.
+TEST_F(FrameLoop, ForgedRestoreOfAMinimisedWindowRunsNoFrame) {
+  const ScopedOverride iconic(sys().IsIconic, &scriptedIsIconic);
+  scriptedIconic = false;
+  std::atomic<int> rendersWhileMinimised{0};
+  std::atomic<bool> stop{false};
+  std::atomic<int> passesAnswered{0};
+  std::thread waker;
+  app.atRender = [&](TestApplication& a) {
+    if (scriptedIconic) {
+      ++rendersWhileMinimised;
+      a.requestClose(0);
+      return;
+    }
+    if (a.count(Hook::kRender) == 3) {
+      scriptedIconic = true;
+      ::SendMessageA(a.window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
+      const HWND target = a.window;
+      waker = std::thread([&, target] {
+        // Each message wakes one pass, which must ask the platform before it could render.
+        for (int pass = 0; pass < 5 && !stop; ++pass) {
+          const int asked = iconicQuestions;
+          ::PostMessageA(target, WM_NULL, 0, 0);
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (iconicQuestions == asked && !stop && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          if (iconicQuestions == asked) {
+            break;
+          }
+          ++passesAnswered;
+        }
+        scriptedIconic = false;
+        ::PostMessageA(target, WM_SIZE, SIZE_RESTORED, MAKELPARAM(960, 540));
+      });
+    } else if (a.count(Hook::kRender) == 4) {
+      a.requestClose(0);
+    }
+  };
+  EXPECT_EQ(0, app.run());
+  stop = true;
+  if (waker.joinable()) {
+    waker.join();
+  }
+  EXPECT_FALSE(app.overran());
+  EXPECT_EQ(0, rendersWhileMinimised.load());
+  EXPECT_EQ(5, passesAnswered.load());
+  EXPECT_EQ(4, app.count(Hook::kRender));
 }
 
 TEST_F(FrameLoop, StartFullScreenSwitchesOnceBeforeShowing) {

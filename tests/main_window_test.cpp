@@ -174,6 +174,23 @@ TEST_F(Routing, SwallowedMessagesNeverReachTheHook) {
   }
 }
 
+TEST(MainWindow, AltF4ClosesTheWindow) {
+  TestApplication app;
+  app.exitCode = 4;
+  app.atUpdate = [](TestApplication& a) {
+    if (a.count(TestApplication::Hook::kUpdate) == 1) {
+      // F4 with the context code (Alt held), as the platform sends it.
+      ::SendMessageA(a.window, WM_SYSKEYDOWN, VK_F4, (KF_ALTDOWN << 16) | 0x003E0001);
+    }
+  };
+  EXPECT_EQ(4, app.run());
+  EXPECT_FALSE(app.overran());
+  // Through the default procedure: the close command and WM_CLOSE, not the key itself.
+  EXPECT_TRUE(app.sawMessage(WM_SYSCOMMAND, SC_CLOSE));
+  EXPECT_TRUE(app.sawMessage(WM_CLOSE));
+  EXPECT_FALSE(app.sawMessage(WM_SYSKEYDOWN));
+}
+
 TEST_F(Routing, DestroyPostsQuitWithTheExitCodeAndIsNotForwarded) {
   app.exitCode = 9;
   EXPECT_EQ(0, send(WM_DESTROY, 0, 0));
@@ -318,6 +335,33 @@ TEST_F(Routing, ForegroundWindowDecidesActivation) {
   scriptedForeground = nullptr;
   app.confirmActivation();
   EXPECT_FALSE(app.isActive);
+}
+
+// Losing the keyboard focus forgets the keys held as the messages told: their releases go to
+// another window.
+TEST_F(Routing, KillFocusForgetsTheHeldKeys) {
+  KeyboardInput& keys = KeyboardInput::instance();
+  send(WM_KEYDOWN, 'A', 0x001E0001);
+  keys.takeFrameSnapshot();
+  ASSERT_TRUE(keys.frameKeyDown('A'));
+  send(WM_KILLFOCUS, 0, 0);
+  keys.takeFrameSnapshot();
+  EXPECT_FALSE(keys.frameKeyDown('A'));
+  EXPECT_TRUE(app.sawMessage(WM_KILLFOCUS));
+}
+
+// A window that is going is active no more, even when the platform still has it in front.
+TEST_F(Routing, DestroyedWindowBecomesInactive) {
+  scriptedForeground = app.window;
+  ScopedOverride foreground(sys().GetForegroundWindow, &scriptedGetForegroundWindow);
+  send(WM_ACTIVATE, WA_ACTIVE, 0);
+  ASSERT_TRUE(app.isActive);
+  ASSERT_EQ(app.window, MouseInput::instance().targetWindow);
+  send(WM_DESTROY, 0, 0);
+  EXPECT_FALSE(app.isActive);
+  EXPECT_EQ(nullptr, MouseInput::instance().targetWindow);
+  MSG quit = {};
+  EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 // The key states as the platform has them: the thread's, and the keys down now.

@@ -76,8 +76,17 @@ DWORD WINAPI stretchEndingWait(DWORD count, const HANDLE* handles, BOOL waitAll,
 
 // Messages whose lParam is a record, sent only (the system refuses to post them).
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
+
 constexpr UINT kPointerKinds[] = {WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO, kDpiChanged};
 constexpr std::uintptr_t kForgedCreateParams[] = {0, 0x12345678, 0xFFFFFFFF, 8};
+
+// The window's DPI as the platform reports it, 0 where it has no GetDpiForWindow.
+UINT windowDpiOf(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  return getDpi != nullptr ? getDpi(window) : 0;
+}
 
 // The peer program built beside this one.
 std::string peerProgram() {
@@ -512,9 +521,16 @@ class Fuzzer {
              "the size limits record was changed", message, 0, l);
     }
     if (message == kDpiChanged) {
+      // The scale follows the window's DPI as the platform reports it; only where it cannot
+      // tell does a message whose two halves agree on a DPI of 96 to 480 set it.
       const std::uint32_t dpi = dpiSent & 0xFFFF;
-      const float scale = !withRecord ? scaleBefore : dpi == 0 ? 1.0f : dpi / 96.0f;
-      expect(app_.contentScale() == scale, "the content scale does not follow WM_DPICHANGED",
+      const UINT windowDpi = windowDpiOf(app_.window);
+      const bool messageBelieved = dpi == (dpiSent >> 16) && dpi >= 96 && dpi <= 480;
+      const float scale = !withRecord       ? scaleBefore
+                          : windowDpi != 0  ? windowDpi / 96.0f
+                          : messageBelieved ? dpi / 96.0f
+                                            : scaleBefore;
+      expect(app_.contentScale() == scale, "the content scale does not follow the window's DPI",
              message, dpiSent, l);
       if (withRecord) {
         expect(std::memcmp(&rectSent, &guarded.rect, sizeof rectSent) == 0,

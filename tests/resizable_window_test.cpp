@@ -3,8 +3,13 @@
 // by a DPI change), the minimum client size, the content scale and the keyboard focus at start.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/PlatformCalls.h"
@@ -261,6 +266,29 @@ TEST(ResizableWindow, MinMaxRecordRaisedOnlyByAPositiveMinimum) {
   EXPECT_TRUE(::IsWindow(app.window));
 }
 
+// The window's DPI as the platform reports it, scripted: the DPI GetDpiForWindow answers, or no
+// such function (an older system).
+std::optional<UINT> scriptedWindowDpi;
+UINT WINAPI scriptedGetDpiForWindow(HWND) { return scriptedWindowDpi.value_or(0); }
+FARPROC WINAPI lookUpScriptedDpi(HMODULE module, LPCSTR name) {
+  if (reinterpret_cast<std::uintptr_t>(name) > 0xFFFF &&
+      std::strcmp(name, "GetDpiForWindow") == 0) {
+    return scriptedWindowDpi
+               ? reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&scriptedGetDpiForWindow))
+               : nullptr;
+  }
+  return realPlatformCalls().GetProcAddress(module, name);
+}
+
+class ScriptedWindowDpi {
+ public:
+  explicit ScriptedWindowDpi(std::optional<UINT> dpi) { scriptedWindowDpi = dpi; }
+  ~ScriptedWindowDpi() { scriptedWindowDpi.reset(); }
+
+ private:
+  ScopedOverride<decltype(&::GetProcAddress)> lookUp_{sys().GetProcAddress, &lookUpScriptedDpi};
+};
+
 TEST(ResizableWindow, ContentScaleIsOneBeforeTheWindowAndAtTheDefaultDpi) {
   TestApplication app;
   EXPECT_EQ(1.0f, app.contentScale());
@@ -278,6 +306,8 @@ TEST(ResizableWindow, DpiChangeAppliesTheSuggestedRectangleAndReports) {
   float scaleAfterNull = 0.0f;
   Size client = {};
   const RECT suggested = {300, 200, 300 + 1440 + 16, 200 + 810 + 39};
+  // The scale follows the window's DPI as the platform reports it after each message.
+  const ScriptedWindowDpi windowDpi(144);
   runSteps(app, {
                     [&](TestApplication& a) {
                       RECT rect = suggested;
@@ -288,11 +318,13 @@ TEST(ResizableWindow, DpiChangeAppliesTheSuggestedRectangleAndReports) {
                     },
                     [&](TestApplication& a) {
                       reportsBeforeNull = a.resizes.size();
+                      scriptedWindowDpi = 192;
                       ::SendMessageA(a.window, kDpiChanged, MAKEWPARAM(192, 192), 0);
                       scaleAfterNull = a.contentScale();
                     },
                     [&](TestApplication& a) {
                       // The same rectangle again: no new size, but the scale changed back.
+                      scriptedWindowDpi = 96;
                       RECT rect = placed;
                       ::SendMessageA(a.window, kDpiChanged, MAKEWPARAM(96, 96),
                                      reinterpret_cast<LPARAM>(&rect));
@@ -310,6 +342,92 @@ TEST(ResizableWindow, DpiChangeAppliesTheSuggestedRectangleAndReports) {
   EXPECT_EQ(1.0f, app.contentScale());
   // Each applied change reported once, the second with the size it already had.
   EXPECT_EQ((std::vector<Size>{client, client}), reportedSizes(app));
+}
+
+TEST(ResizableWindow, DpiChangeScaleFromTheWindowsDpiOrACheckedMessage) {
+  TestApplication app;
+  app.resizable = true;
+  ASSERT_TRUE(app.createMainWindow());
+  const struct {
+    const char* name;
+    std::optional<UINT> windowDpi;
+    WPARAM wParam;
+    float scale;
+  } cases[] = {
+      {"the platform's DPI over the message's", 144, 0xFFFF, 1.5f},
+      {"the platform's DPI over a plausible message", 192, MAKEWPARAM(144, 144), 2.0f},
+      {"no platform answer: the message's", std::nullopt, MAKEWPARAM(144, 144), 1.5f},
+      {"no platform answer, DPI out of range: unchanged", std::nullopt, 0xFFFF, 1.5f},
+      {"no platform answer, halves differ: unchanged", std::nullopt, MAKEWPARAM(96, 144), 1.5f},
+      {"the platform cannot tell: the message's", 0, MAKEWPARAM(120, 120), 1.25f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptedWindowDpi windowDpi(c.windowDpi);
+    RECT rect = {};
+    ::GetWindowRect(app.window, &rect);
+    ::SendMessageA(app.window, kDpiChanged, c.wParam, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(c.scale, app.contentScale());
+  }
+}
+
+// Any program can post or send the message; only the platform's own, sent within the window's
+// thread, moves the window.
+TEST(ResizableWindow, DpiChangeFromOutsideMovesNothing) {
+  TestApplication app;
+  app.resizable = true;
+  const ScriptedWindowDpi windowDpi(144);
+  RECT before = {};
+  float scaleBefore = 0.0f;
+  RECT afterPosted = {};
+  RECT afterSent = {};
+  float scaleAfterPosted = 0.0f;
+  std::atomic<bool> sent{false};
+  std::thread sender;
+  // Far from the window and of another size, so that using it would show.
+  RECT elsewhere = {50, 60, 50 + 700, 60 + 500};
+  bool sentInTime = false;
+  runSteps(app, {
+                    [&](TestApplication& a) {
+                      ::GetWindowRect(a.window, &before);
+                      scaleBefore = a.contentScale();
+                      scriptedWindowDpi = 192;
+                      // A pointer into nothing, as another program would post it.
+                      ::PostMessageA(a.window, kDpiChanged, 0x00900090, 0x12345678);
+                    },
+                    [&](TestApplication& a) {
+                      // The loop has dispatched the posted message before this frame.
+                      scaleAfterPosted = a.contentScale();
+                      ::GetWindowRect(a.window, &afterPosted);
+                      scriptedWindowDpi = 120;
+                      const HWND target = a.window;
+                      sender = std::thread([target, &elsewhere, &sent] {
+                        ::SendMessageA(target, kDpiChanged, MAKEWPARAM(144, 144),
+                                       reinterpret_cast<LPARAM>(&elsewhere));
+                        ::SendMessageA(target, kDpiChanged, MAKEWPARAM(144, 144), 0x12345678);
+                        sent = true;
+                      });
+                      // The sends are taken in here, as the loop would take them.
+                      const auto deadline =
+                          std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                      while (!sent && std::chrono::steady_clock::now() < deadline) {
+                        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_SENDMESSAGE);
+                        MSG peeked;
+                        ::PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+                      }
+                      sentInTime = sent;
+                      sender.join();
+                      ::GetWindowRect(a.window, &afterSent);
+                    },
+                });
+  ASSERT_TRUE(sentInTime);
+  // Posted: nothing read, not even the window's DPI.
+  EXPECT_EQ(1.5f, scaleBefore);
+  EXPECT_EQ(scaleBefore, scaleAfterPosted);
+  EXPECT_TRUE(::EqualRect(&before, &afterPosted));
+  // Sent from another thread: the scale follows the window's DPI, the rectangle is not used.
+  EXPECT_EQ(1.25f, app.contentScale());
+  EXPECT_TRUE(::EqualRect(&before, &afterSent));
 }
 
 }  // namespace

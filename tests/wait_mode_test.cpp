@@ -133,6 +133,37 @@ TEST_F(WaitMode, APostedMessageWakesTheLoopIntoAFrame) {
   EXPECT_TRUE(std::regex_search(sequence, std::regex("^R+W+R"))) << sequence;
 }
 
+// The platform's own upkeep, a system timer posted (Wine's leave-tracking timer) and a hit-test
+// query sent from another thread, is no event of the program: the loop goes on waiting.
+TEST_F(WaitMode, ThePlatformsTimerAndHitTestWakeNoFrame) {
+  constexpr UINT kSystemTimer = 0x0118;
+  int waitsSincePosted = -1;
+  std::size_t postedAt = 0;
+  bool closed = false;
+  atWait = [&] {
+    if (waitsSincePosted < 0) {
+      waitsSincePosted = 0;
+      postedAt = sequence.size();
+      ::PostMessageA(app.window, kSystemTimer, 0xFFFA, 0);
+      const HWND target = app.window;
+      waker = std::thread(
+          [target] { ::SendNotifyMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(960, 540)); });
+      return;
+    }
+    ++waitsSincePosted;
+    // The posted timer was taken before this wait; the hit test arrives when it arrives.
+    if (!closed && waitsSincePosted >= 1 && app.sawMessage(WM_NCHITTEST)) {
+      closed = true;
+      ::PostMessageA(app.window, WM_CLOSE, 0, 0);
+    }
+  };
+  app.atRender = [](TestApplication&) { sequence += 'R'; };
+  EXPECT_EQ(0, app.run());
+  ASSERT_FALSE(app.overran()) << sequence;
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(std::string::npos, sequence.find('R', postedAt)) << sequence;
+}
+
 TEST(WaitModeOutsideTheLoop, WakeUpAndRequestRedrawBeforeAndAfterRunAreHarmless) {
   TestApplication app;
   app.waitForEvents = true;

@@ -6,8 +6,10 @@
 
 namespace velmora {
 
-// Bits of KeyEvent::modifiers, read from the key states as the message is handled. AltGr on
-// Windows is Control + Alt.
+// Bits of KeyEvent::modifiers (Shift, Control, Alt, Super) and KeyEvent::locks (Caps Lock, Num
+// Lock), as the key messages taken so far tell: the keyboard follows them, and reads the thread's
+// key states afresh at every update step's snapshot and at activation. AltGr on Windows is
+// Control + Alt.
 constexpr std::uint32_t kModifierShift = 0x01;
 constexpr std::uint32_t kModifierControl = 0x02;
 constexpr std::uint32_t kModifierAlt = 0x04;
@@ -15,7 +17,10 @@ constexpr std::uint32_t kModifierSuper = 0x08;     // either Windows key
 constexpr std::uint32_t kModifierCapsLock = 0x10;  // toggled on
 constexpr std::uint32_t kModifierNumLock = 0x20;   // toggled on
 
-// One key going down (again, when held: repeat) or up.
+// One key going down (again, when held: repeat) or up. A release reports the virtual key its press
+// reported (Num Lock toggled while a key pad key is held changes nothing), and every key reported
+// down gets its release: when the window loses the activation, the keys still held are released
+// before anything else is told.
 struct KeyEvent {
   // The virtual key as the keyboard layout maps it (VK_ESCAPE, 'A', ...): an AZERTY keyboard gives
   // 'A' where a QWERTY one gives 'Q'. Shift, Control and Alt come sided (VK_LSHIFT, VK_RCONTROL,
@@ -31,8 +36,12 @@ struct KeyEvent {
   // True for a key the platform counts as a system key (with Alt held, and F10): the framework
   // still answers those itself, as it always did, after this event.
   bool systemKey = false;
-  // kModifier* bits held when the message was handled.
+  // The modifiers held when the message was handled: kModifierShift, kModifierControl,
+  // kModifierAlt and kModifierSuper only, so `event.modifiers == kModifierControl` holds for
+  // Control alone whatever the locks.
   std::uint32_t modifiers = 0;
+  // The locks toggled on when the message was handled: kModifierCapsLock and kModifierNumLock.
+  std::uint32_t locks = 0;
 
   bool hasModifier(std::uint32_t modifier) const { return (modifiers & modifier) == modifier; }
 };

@@ -34,6 +34,11 @@ constexpr std::int32_t kLeftControlKey = 0xA2;
 constexpr std::int32_t kRightControlKey = 0xA3;
 constexpr std::int32_t kLeftAltKey = 0xA4;
 constexpr std::int32_t kRightAltKey = 0xA5;
+// The Windows keys and the lock keys.
+constexpr std::int32_t kLeftSuperKey = 0x5B;
+constexpr std::int32_t kRightSuperKey = 0x5C;
+constexpr std::int32_t kCapsLockKey = 0x14;
+constexpr std::int32_t kNumLockKey = 0x90;
 
 // Whether the message is WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP.
 bool isKeyMessage(std::uint32_t message);

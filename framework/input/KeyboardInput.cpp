@@ -23,6 +23,7 @@ KeyboardInput& KeyboardInput::instance() {
 void KeyboardInput::snapshot() {
   exchangeKeyBuffers();
   sys().GetKeyboardState(currentKeys);
+  followKeyStates(currentKeys);
   latchTaps();
   if (!anyHeldSinceActivation) {
     return;
@@ -39,6 +40,7 @@ void KeyboardInput::snapshot() {
 
 void KeyboardInput::acquire() {
   sys().GetKeyboardState(currentKeys);
+  followKeyStates(currentKeys);
   std::memcpy(previousKeys, currentKeys, kKeyCount);
   anyHeldSinceActivation = false;
   for (int vk = 0; vk < kKeyCount; ++vk) {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "InputEvents.h"
+
 namespace velmora {
 
 class KeyboardInput {
@@ -61,6 +63,46 @@ class KeyboardInput {
   // before onFrame.
   void takeFrameSnapshot();
 
+  // For the event hooks: Shift, Control, Alt and Super held (kModifier* bits), and the locks
+  // toggled on, as the key messages taken so far tell; the snapshots and the activation read the
+  // thread's key states afresh, so no platform call is made per event.
+  std::uint32_t heldModifiers() const;
+  std::uint32_t toggledLocks() const { return lockBits; }
+  // Takes the modifiers and locks from a key-state table as GetKeyboardState fills it.
+  void followKeyStates(const std::uint8_t* keys);
+  // Returns the event to report for `event`, read from a key message, and notes what is reported
+  // down: a press (and its repeats) and its release report the virtual key of the press, found by
+  // the key's position (its scan code) or, where the platform gave none, by the virtual key.
+  KeyEvent reportKeyEvent(const KeyEvent& event);
+  // Whether the messages hold the key down (what frameKeyDown reads at the next frame).
+  bool heldByMessages(int vk) const;
+  // Forgets a Shift the messages hold down but the platform has up (when both Shifts are let go
+  // the platform may send the key-up of only one), and calls `release` with its release when onKey
+  // reported it down. `shift` is the sided key, `scanCode` its position.
+  template <typename Release>
+  void forgetLostShift(int shift, int scanCode, Release&& release) {
+    if (forgetHeldShift(shift) && reportedAtPosition[scanCode] != 0) {
+      release(reportedRelease(reportedAtPosition[scanCode], scanCode));
+      reportedAtPosition[scanCode] = 0;
+    }
+  }
+  // Calls `release` with the release of every key reported down and not up, and forgets them.
+  template <typename Release>
+  void releaseReportedKeys(Release&& release) {
+    for (int position = 0; position < kPositions; ++position) {
+      if (reportedAtPosition[position] != 0) {
+        release(reportedRelease(reportedAtPosition[position], position));
+        reportedAtPosition[position] = 0;
+      }
+    }
+    for (int vk = 0; vk < kKeyCount; ++vk) {
+      if ((reportedByKeyBits[vk / 32] & (1u << (vk % 32))) != 0) {
+        release(reportedRelease(vk, 0));
+      }
+    }
+    for (auto& word : reportedByKeyBits) word = 0;
+  }
+
   // Platform-free step of snapshot(), for tests and tools: makes the latest states the previous
   // ones; the older buffer is reused, nothing is copied.
   void exchangeKeyBuffers();
@@ -86,9 +128,24 @@ class KeyboardInput {
   std::uint32_t frameKeyBits[kKeyWords] = {};
   std::uint32_t unframedPressBits[kKeyWords] = {};
   std::uint32_t framePressBits[kKeyWords] = {};
+  // The sided Shift, Control, Alt and Windows keys held (one bit each, in the order of
+  // kSidedModifierKeys), and the kModifierCapsLock / kModifierNumLock bits toggled on.
+  std::uint32_t modifierKeyBits = 0;
+  std::uint32_t lockBits = 0;
+  // The keys reported down: the virtual key reported for each position (scan code, 0x100 added for
+  // extended keys; 0 for none), and, for keys without a scan code, one bit per virtual key.
+  static constexpr int kPositions = 512;
+  std::int32_t reportedAtPosition[kPositions] = {};
+  std::uint32_t reportedByKeyBits[kKeyWords] = {};
   // Keys held at the latest activation and not let go since (bit 0x80), and whether there is any.
   std::uint8_t heldSinceActivation[kKeyCount] = {};
   bool anyHeldSinceActivation = false;
+
+ private:
+  KeyEvent reportedRelease(std::int32_t virtualKey, int position) const;
+  // Clears a sided Shift from the held keys and modifiers (the generic Shift with the last one);
+  // returns whether it was held.
+  bool forgetHeldShift(int shift);
 };
 
 // The program-wide reference to KeyboardInput::instance(), set by a static initialiser.

@@ -29,6 +29,28 @@ void moveBits(std::uint32_t* to, std::uint32_t* from) {
   }
 }
 
+// The sided modifier keys, one bit each in modifierKeyBits: Shift, Control, Alt, the Windows keys.
+constexpr std::int32_t kSidedModifierKeys[] = {kLeftShiftKey,    kRightShiftKey, kLeftControlKey,
+                                               kRightControlKey, kLeftAltKey,    kRightAltKey,
+                                               kLeftSuperKey,    kRightSuperKey};
+constexpr std::uint32_t kModifierOfKey[] = {kModifierShift,   kModifierShift, kModifierControl,
+                                            kModifierControl, kModifierAlt,   kModifierAlt,
+                                            kModifierSuper,   kModifierSuper};
+
+int sidedModifierIndex(std::int32_t vk) {
+  for (int i = 0; i < static_cast<int>(sizeof kSidedModifierKeys / sizeof *kSidedModifierKeys);
+       ++i) {
+    if (kSidedModifierKeys[i] == vk) return i;
+  }
+  return -1;
+}
+
+// The key's position as an index of reportedAtPosition, or 0 for none.
+int positionOf(std::int32_t scanCode) {
+  if (scanCode == 0) return 0;
+  return (scanCode & 0xFF) | ((scanCode & 0xE000) != 0 ? 0x100 : 0);
+}
+
 }  // namespace
 
 bool KeyboardInput::keyDown(int vk) const {
@@ -60,6 +82,18 @@ void KeyboardInput::handleMessage(std::uint32_t message, std::uintptr_t wParam,
   // The message names the generic Shift, Control or Alt; the event the sided one: both are keys of
   // the table, as the snapshot's key states hold both.
   const int keys[] = {static_cast<int>(wParam & 0xFFFFFFFFu), event.virtualKey};
+  const int modifier = sidedModifierIndex(event.virtualKey);
+  if (modifier >= 0) {
+    if (event.down) {
+      modifierKeyBits |= 1u << modifier;
+    } else {
+      modifierKeyBits &= ~(1u << modifier);
+    }
+  }
+  if (event.down && !event.repeat) {
+    if (event.virtualKey == kCapsLockKey) lockBits ^= kModifierCapsLock;
+    if (event.virtualKey == kNumLockKey) lockBits ^= kModifierNumLock;
+  }
   for (const int vk : keys) {
     if (!event.down) {
       clearBit(heldKeyBits, vk);
@@ -75,6 +109,70 @@ void KeyboardInput::handleMessage(std::uint32_t message, std::uintptr_t wParam,
 
 void KeyboardInput::releaseHeldKeys() {
   for (auto& word : heldKeyBits) word = 0;
+  modifierKeyBits = 0;
+}
+
+std::uint32_t KeyboardInput::heldModifiers() const {
+  std::uint32_t modifiers = 0;
+  for (int i = 0; i < static_cast<int>(sizeof kSidedModifierKeys / sizeof *kSidedModifierKeys);
+       ++i) {
+    if ((modifierKeyBits & (1u << i)) != 0) modifiers |= kModifierOfKey[i];
+  }
+  return modifiers;
+}
+
+void KeyboardInput::followKeyStates(const std::uint8_t* keys) {
+  modifierKeyBits = 0;
+  for (int i = 0; i < static_cast<int>(sizeof kSidedModifierKeys / sizeof *kSidedModifierKeys);
+       ++i) {
+    if ((keys[kSidedModifierKeys[i]] & kDownBit) != 0) modifierKeyBits |= 1u << i;
+  }
+  lockBits = 0;
+  if ((keys[kCapsLockKey] & 0x01) != 0) lockBits |= kModifierCapsLock;
+  if ((keys[kNumLockKey] & 0x01) != 0) lockBits |= kModifierNumLock;
+}
+
+bool KeyboardInput::heldByMessages(int vk) const { return hasBit(heldKeyBits, vk); }
+
+bool KeyboardInput::forgetHeldShift(int shift) {
+  if (!hasBit(heldKeyBits, shift)) return false;
+  clearBit(heldKeyBits, shift);
+  const int other = shift == kLeftShiftKey ? kRightShiftKey : kLeftShiftKey;
+  if (!hasBit(heldKeyBits, other)) clearBit(heldKeyBits, kShiftKey);
+  const int modifier = sidedModifierIndex(shift);
+  if (modifier >= 0) modifierKeyBits &= ~(1u << modifier);
+  return true;
+}
+
+KeyEvent KeyboardInput::reportKeyEvent(const KeyEvent& event) {
+  KeyEvent reported = event;
+  const int position = positionOf(event.scanCode);
+  if (position != 0) {
+    std::int32_t& pressed = reportedAtPosition[position];
+    if (pressed != 0) {
+      reported.virtualKey = pressed;
+    }
+    pressed = event.down ? reported.virtualKey : 0;
+    return reported;
+  }
+  if (!isValidKey(event.virtualKey)) {
+    return reported;
+  }
+  if (event.down) {
+    setBit(reportedByKeyBits, event.virtualKey);
+  } else {
+    clearBit(reportedByKeyBits, event.virtualKey);
+  }
+  return reported;
+}
+
+KeyEvent KeyboardInput::reportedRelease(std::int32_t virtualKey, int position) const {
+  KeyEvent release;
+  release.virtualKey = virtualKey;
+  release.scanCode = position == 0 ? 0 : (position & 0xFF) | ((position & 0x100) != 0 ? 0xE000 : 0);
+  release.down = false;
+  release.locks = lockBits;
+  return release;
 }
 
 void KeyboardInput::latchTaps() { moveBits(tappedKeyBits, unsnappedPressBits); }

@@ -64,6 +64,10 @@ class MouseInput {
   MouseInput(const MouseInput&) = delete;
   MouseInput& operator=(const MouseInput&) = delete;
 
+  // During onMouseButton: the kModifier* bits (Shift, Control, Alt, Super) held when the button
+  // event was delivered; 0 outside it.
+  std::uint32_t buttonModifiers = 0;
+
   // Reads for applications, as the latest snapshots left the buttons; a value outside the enum
   // reads as up.
   // Whether the button is down in the latest snapshot.

@@ -182,6 +182,43 @@ TEST(FrameLoopLogic, MinimisedCheckOnlyForAWindowThatCouldShowWithAnEmptyClient)
   EXPECT_FALSE(mayNeedMinimisedCheck(false, true, 960, 540));
 }
 
+TEST(FrameLoopLogic, MinimisedAskedAgainAfterAnySizeMessageAndWhileMinimised) {
+  const struct {
+    bool active, renderWhileInactive;
+    std::int32_t width, height;
+    bool sizeMessage, minimisedWhenAsked, expected;
+  } cases[] = {
+      // A shown window of nonempty client with nothing new: not asked.
+      {true, false, 960, 540, false, false, false},
+      // Any size message, a restore of 800 x 600 another program forged included: asked once.
+      {true, false, 800, 600, true, false, true},
+      {false, true, 800, 600, true, false, true},
+      // The last answer was yes: asked on every pass until the platform says no.
+      {true, false, 800, 600, false, true, true},
+      // An empty client as before.
+      {true, false, 0, 0, false, false, true},
+      // A window that cannot show waits anyway: not asked, whatever came.
+      {false, false, 800, 600, true, true, false},
+      {false, false, 0, 0, true, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, needsMinimisedCheck(c.active, c.renderWhileInactive, c.width, c.height,
+                                              c.sizeMessage, c.minimisedWhenAsked))
+        << c.active << c.renderWhileInactive << " " << c.width << "x" << c.height << " "
+        << c.sizeMessage << c.minimisedWhenAsked;
+  }
+}
+
+TEST(FrameLoopLogic, ThePlatformsUpkeepWakesNoFrame) {
+  // WM_NCHITTEST and the platform's system timer do not; the program's own messages do.
+  EXPECT_FALSE(wakesFrame(0x0084));
+  EXPECT_FALSE(wakesFrame(0x0118));
+  for (std::uint32_t message :
+       {0x0000u, 0x0113u, 0x0100u, 0x0200u, 0x0020u, 0x0005u, 0x0085u, 0x0117u, 0x0119u, 0x0400u}) {
+    EXPECT_TRUE(wakesFrame(message)) << std::hex << message;
+  }
+}
+
 TEST(FrameLoopLogic, WaitModeFramesTakeAtLeastOneStep) {
   const struct {
     float elapsed, accumulator;

@@ -157,6 +157,8 @@ TEST(InputEventsLogic, Utf16UnitsJoinIntoCodePoints) {
       {{0xD800, 0xDC00}, {0x10000}},          // the first outside the basic plane
       {{0x0D, 0x09, 0x08, 0x1B, 0x7F, 0x85, 0x20, 0xA0}, {0x20, 0xA0}},  // controls are keys
       {{0x1F600, 0x110000, 0xFFFFFFFF}, {0x1F600}},                      // whole code points
+      // A completed pair leaves nothing pending: a low surrogate after it is alone.
+      {{0xD83D, 0xDE00, 0xDE01, 'd'}, {0x1F600, 'd'}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, joined(c.units));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "input/KeyboardInput.h"
 
@@ -135,6 +136,132 @@ TEST(KeyboardState, CodesOutsideTheTableAnswerFalse) {
     EXPECT_FALSE(keyboard.keyDown(vk)) << vk;
     EXPECT_FALSE(keyboard.keyPressed(vk)) << vk;
   }
+}
+
+constexpr std::uint32_t kKeyDown = 0x0100;
+constexpr std::uint32_t kKeyUp = 0x0101;
+
+// A key message's lParam: scan code, extended flag, and for an up the previous-state and
+// transition bits.
+std::intptr_t keyFlags(int scanCode, bool extended, bool down, bool repeat = false) {
+  std::uint32_t flags = 1u | (static_cast<std::uint32_t>(scanCode) << 16);
+  if (extended) flags |= 1u << 24;
+  if (repeat || !down) flags |= 1u << 30;
+  if (!down) flags |= 1u << 31;
+  return static_cast<std::intptr_t>(static_cast<std::int32_t>(flags));
+}
+
+TEST(KeyboardState, ModifiersAndLocksFollowTheKeyMessagesAndTheKeyStates) {
+  KeyboardInput keyboard;
+  const struct {
+    std::uint32_t message;
+    int vk, scanCode;
+    bool extended, repeat;
+    std::uint32_t modifiers, locks;
+  } sequence[] = {
+      {kKeyDown, 0x11, 0x1D, false, false, kModifierControl, 0},
+      {kKeyDown, 0x10, 0x36, false, false, kModifierControl | kModifierShift, 0},
+      // Right Alt (AltGr's own key) and the left Windows key.
+      {kKeyDown, 0x12, 0x38, true, false, kModifierControl | kModifierShift | kModifierAlt, 0},
+      {kKeyDown, 0x5B, 0x5B, true, false,
+       kModifierControl | kModifierShift | kModifierAlt | kModifierSuper, 0},
+      {kKeyUp, 0x12, 0x38, true, false, kModifierControl | kModifierShift | kModifierSuper, 0},
+      // The locks toggle on a press, not on its repeats or its release.
+      {kKeyDown, 0x90, 0x45, true, false, kModifierControl | kModifierShift | kModifierSuper,
+       kModifierNumLock},
+      {kKeyDown, 0x90, 0x45, true, true, kModifierControl | kModifierShift | kModifierSuper,
+       kModifierNumLock},
+      {kKeyUp, 0x90, 0x45, true, false, kModifierControl | kModifierShift | kModifierSuper,
+       kModifierNumLock},
+      {kKeyDown, 0x14, 0x3A, false, false, kModifierControl | kModifierShift | kModifierSuper,
+       kModifierNumLock | kModifierCapsLock},
+      {kKeyDown, 0x90, 0x45, true, false, kModifierControl | kModifierShift | kModifierSuper,
+       kModifierCapsLock},
+      // Left Shift up while right Shift stays down: still Shift.
+      {kKeyUp, 0x10, 0x2A, false, false, kModifierControl | kModifierShift | kModifierSuper,
+       kModifierCapsLock},
+      {kKeyUp, 0x10, 0x36, false, false, kModifierControl | kModifierSuper, kModifierCapsLock},
+      {kKeyUp, 0x11, 0x1D, false, false, kModifierSuper, kModifierCapsLock},
+  };
+  for (const auto& c : sequence) {
+    keyboard.handleMessage(c.message, static_cast<std::uintptr_t>(c.vk),
+                           keyFlags(c.scanCode, c.extended, c.message == kKeyDown, c.repeat));
+    EXPECT_EQ(c.modifiers, keyboard.heldModifiers()) << std::hex << c.vk << " " << c.message;
+    EXPECT_EQ(c.locks, keyboard.toggledLocks()) << std::hex << c.vk << " " << c.message;
+  }
+  // Losing the focus forgets the held modifiers, not the locks.
+  keyboard.releaseHeldKeys();
+  EXPECT_EQ(0u, keyboard.heldModifiers());
+  EXPECT_EQ(kModifierCapsLock, keyboard.toggledLocks());
+  // A snapshot's key states replace both: the sided keys' down bits, the locks' toggle bits.
+  std::uint8_t states[KeyboardInput::kKeyCount] = {};
+  states[0xA3] = 0x80;  // right Control
+  states[0x5C] = 0x81;  // right Windows key
+  states[0x10] = 0x80;  // the generic Shift alone says nothing about a side
+  states[0x14] = 0x80;  // Caps Lock held but not toggled
+  states[0x90] = 0x01;  // Num Lock toggled
+  keyboard.followKeyStates(states);
+  EXPECT_EQ(kModifierControl | kModifierSuper, keyboard.heldModifiers());
+  EXPECT_EQ(kModifierNumLock, keyboard.toggledLocks());
+}
+
+KeyEvent keyEvent(int vk, int scanCode, bool down, bool repeat = false) {
+  KeyEvent event;
+  event.virtualKey = vk;
+  event.scanCode = scanCode;
+  event.down = down;
+  event.repeat = repeat;
+  return event;
+}
+
+TEST(KeyboardState, ReleaseReportsThePressAndEveryHeldKeyIsReleasedOnce) {
+  KeyboardInput keyboard;
+  const struct {
+    KeyEvent read;
+    int reported;
+  } sequence[] = {
+      // Key pad 1, then Num Lock toggled while it is held: the same place reads VK_END.
+      {keyEvent(0x61, 0x4F, true), 0x61},
+      {keyEvent(0x23, 0x4F, true, true), 0x61},
+      {keyEvent(0x23, 0x4F, false), 0x61},
+      // Up again: a new press is read as it comes.
+      {keyEvent(0x23, 0x4F, true), 0x23},
+      {keyEvent(0x23, 0x4F, false), 0x23},
+      // The extended place of the same code is another key.
+      {keyEvent(0x61, 0x4F, true), 0x61},
+      {keyEvent(0x23, 0xE04F, true), 0x23},
+      // A release never reported down is reported as read.
+      {keyEvent(0x41, 0x1E, false), 0x41},
+      // Without a scan code the virtual key tells the key.
+      {keyEvent(0x7C, 0, true), 0x7C},
+      {keyEvent(0x7D, 0, true), 0x7D},
+      {keyEvent(0x7D, 0, false), 0x7D},
+      // Out of the table: reported as read, never owed.
+      {keyEvent(0x1234, 0, true), 0x1234},
+  };
+  for (const auto& c : sequence) {
+    EXPECT_EQ(c.reported, keyboard.reportKeyEvent(c.read).virtualKey)
+        << std::hex << c.read.virtualKey << " " << c.read.scanCode << " " << c.read.down;
+  }
+  keyboard.lockBits = kModifierNumLock;
+  std::vector<KeyEvent> releases;
+  keyboard.releaseReportedKeys([&](const KeyEvent& release) { releases.push_back(release); });
+  ASSERT_EQ(3u, releases.size());
+  EXPECT_EQ(0x61, releases[0].virtualKey);
+  EXPECT_EQ(0x4F, releases[0].scanCode);
+  EXPECT_EQ(0x23, releases[1].virtualKey);
+  EXPECT_EQ(0xE04F, releases[1].scanCode);
+  EXPECT_EQ(0x7C, releases[2].virtualKey);
+  EXPECT_EQ(0, releases[2].scanCode);
+  for (const KeyEvent& release : releases) {
+    EXPECT_FALSE(release.down);
+    EXPECT_EQ(kModifierNumLock, release.locks);
+  }
+  releases.clear();
+  keyboard.releaseReportedKeys([&](const KeyEvent& release) { releases.push_back(release); });
+  EXPECT_TRUE(releases.empty());
+  // After the releases a press is reported as read again.
+  EXPECT_EQ(0x23, keyboard.reportKeyEvent(keyEvent(0x23, 0x4F, false)).virtualKey);
 }
 
 }  // namespace

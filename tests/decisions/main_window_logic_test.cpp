@@ -237,6 +237,63 @@ TEST(MainWindowLogic, DpiOfADpiChangedIsItsLowWord) {
   EXPECT_EQ(0u, dpiFromDpiChangedMessage(0x00900000u));
 }
 
+TEST(MainWindowLogic, DpiChangeUsedByWhereItCameFrom) {
+  const struct {
+    bool posted;
+    std::uint32_t sendFlags;
+    DpiChangeUse expected;
+  } cases[] = {
+      // Sent within the thread, as the platform sends it.
+      {false, 0, DpiChangeUse::kScaleAndRectangle},
+      // Posted: ignored, whatever it says.
+      {true, 0, DpiChangeUse::kIgnore},
+      {true, 1, DpiChangeUse::kIgnore},
+      // Sent from another thread: ISMEX_SEND, ISMEX_NOTIFY, ISMEX_CALLBACK, with ISMEX_REPLIED.
+      {false, 1, DpiChangeUse::kScaleOnly},
+      {false, 2, DpiChangeUse::kScaleOnly},
+      {false, 4, DpiChangeUse::kScaleOnly},
+      {false, 9, DpiChangeUse::kScaleOnly},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, dpiChangeUseFor(c.posted, c.sendFlags)) << c.posted << " " << c.sendFlags;
+  }
+}
+
+TEST(MainWindowLogic, ScaleAfterDpiChangeFromThePlatformOrACheckedMessage) {
+  const struct {
+    std::uint32_t windowDpi;
+    std::uint64_t wParam;
+    float current, expected;
+  } cases[] = {
+      // The platform's answer wins over anything the message says.
+      {144, 0xFFFF, 1.0f, 1.5f},
+      {96, 0x00C000C0, 2.0f, 1.0f},
+      {192, 0, 1.0f, 2.0f},
+      // Without one, the message's DPI when both halves agree and it is a scale the platform has.
+      {0, 0x00900090, 1.0f, 1.5f},
+      {0, 0x00600060, 1.5f, 1.0f},
+      {0, 0x01E001E0, 1.0f, 5.0f},
+      {0, 0xFFFFFFFF00900090ull, 1.0f, 1.5f},
+      {0, 0xFFFF, 1.25f, 1.25f},
+      {0, 0xFFFFFFFF, 1.25f, 1.25f},
+      {0, 0x01E101E1, 1.25f, 1.25f},
+      {0, 0x005F005F, 1.25f, 1.25f},
+      {0, 0, 1.25f, 1.25f},
+      {0, 0x00600090, 1.25f, 1.25f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.expected, contentScaleAfterDpiChange(c.windowDpi, c.wParam, c.current))
+        << c.windowDpi << " " << std::hex << c.wParam;
+  }
+}
+
+TEST(MainWindowLogic, OnlyF4GoesOnAsASystemKey) {
+  EXPECT_TRUE(isForwardedSystemKey(0x73));
+  for (std::uint64_t key : {0x12ull, 0x79ull, 0x72ull, 0x74ull, 0x0Dull, 0x173ull, 0ull}) {
+    EXPECT_FALSE(isForwardedSystemKey(key)) << std::hex << key;
+  }
+}
+
 TEST(MainWindowLogic, SuggestedRectangleBecomesOuterBounds) {
   EXPECT_FALSE(boundsFromSuggestedRectangle(nullptr).apply);
   const struct {

@@ -63,5 +63,21 @@ until_release=$(($(e2e_frames) - frames))
 e2e_hold_key w
 expect_centre_colour "$RED"
 
+# The pointer comes to rest over the window, which asks for leave tracking: the platform's
+# tracking timer and hit tests that follow are no events, so no frame runs.
+# The move's own frames are over within a second; a tool woken by the upkeep never settles, and
+# the count below shows it.
+xdotool mousemove "$centre_x" "$centre_y"
+for _ in 1 2 3 4 5; do
+  before=$(e2e_frames)
+  sleep 1
+  [ "$(e2e_frames)" -eq "$before" ] && break
+done
+frames_before=$(e2e_frames)
+sleep "$IDLE_SECONDS"
+resting_frames=$(($(e2e_frames) - frames_before))
+[ "$resting_frames" -eq 0 ] ||
+  e2e_fail "$resting_frames frames ran in $IDLE_SECONDS s with the pointer resting over the window"
+
 e2e_escape_and_expect_exit_zero
-echo "PASS: idle $IDLE_SECONDS s: ${idle_percent}% of a core, $idle_frames frames; G answered by the first frame after its press ($until_release frames until its release, key repeats included); the worker's wakeUp drew red"
+echo "PASS: idle $IDLE_SECONDS s: ${idle_percent}% of a core, $idle_frames frames; pointer resting over the window $IDLE_SECONDS s: 0 frames; G answered by the first frame after its press ($until_release frames until its release, key repeats included); the worker's wakeUp drew red"

@@ -1,7 +1,8 @@
 // A tool that idles as tools do: wait mode, a resizable window, DPI-aware through the framework's
 // manifest. Its clear colour tells the end-to-end test what it saw: the framework's blue at start,
 // green from the first frame whose steps saw G down, red once the worker thread that W starts has
-// finished (one second after the press) and woken the loop with wakeUp. Escape ends it.
+// finished (one second after the press) and woken the loop with wakeUp. It asks for leave tracking
+// whenever the pointer moves over it. Escape ends it.
 #include <velmora/GL3Application.h>
 
 #include <GL/gl.h>
@@ -39,6 +40,18 @@ class WaitTool : public velmora::GL3Application {
     }
   }
 
+  // Leave tracking as UI toolkits ask for it: on the first move over the window, again after each
+  // leave.
+  LRESULT onWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_MOUSEMOVE && !trackingLeave) {
+      TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd, 0};
+      trackingLeave = TrackMouseEvent(&track) != FALSE;
+    } else if (message == WM_MOUSELEAVE) {
+      trackingLeave = false;
+    }
+    return GL3Application::onWindowMessage(hwnd, message, wParam, lParam);
+  }
+
   void onRender() override {
     if (!workerDone && !sawG) {
       GL3Application::onRender();
@@ -57,6 +70,7 @@ class WaitTool : public velmora::GL3Application {
   std::thread worker;
   std::atomic<bool> workerDone{false};
   bool sawG = false;
+  bool trackingLeave = false;
 };
 
 }  // namespace
