@@ -5,6 +5,7 @@
 #include "FrameTimer.h"
 #include "FrameTimerLogic.h"
 #include "GL3Application.h"
+#include "WindowControlLogic.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
@@ -38,6 +39,27 @@ class FrameLoopScope {
 };
 
 }  // namespace
+
+void GL3Application::waitForNextMessage(const FramePassState& pass) {
+  // Only an active, shown window in wait mode has a timeout; every other wait lasts until a
+  // message, as without one.
+  const std::uint32_t timeout =
+      pass.waitForEvents && (pass.active || pass.renderWhileInactive) && !pass.minimised
+          ? waitTimeoutMilliseconds(waitTimeoutSeconds)
+          : kNoTimeout;
+  if (timeout == kNoTimeout) {
+    sys().WaitMessage();
+    return;
+  }
+  const DWORD woken =
+      sys().MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (woken == WAIT_TIMEOUT) {
+    waitTimeout.expired = true;
+  } else if (woken == WAIT_FAILED) {
+    // A refused timed wait must not turn the loop into a busy one.
+    sys().WaitMessage();
+  }
+}
 
 int GL3Application::runFrameLoop() {
   LARGE_INTEGER loopStart = {};
@@ -101,12 +123,13 @@ int GL3Application::runFrameLoop() {
         sys().IsIconic(window);
     // A message sent from another thread runs the procedure inside PeekMessageA without being
     // taken: messageSeen counts it.
-    pass.eventArrived = messageTaken || messageSeen || redrawRequested;
+    pass.eventArrived = messageTaken || messageSeen || redrawRequested || waitTimeout.expired;
     if (framePassFor(pass) == FramePass::kWait) {
-      sys().WaitMessage();
+      waitForNextMessage(pass);
       continue;
     }
     redrawRequested = false;
+    waitTimeout.expired = false;
 
     const float elapsed = frameElapsedSeconds();
     // The frame clock reads the counter value the timer has just taken.

@@ -14,6 +14,9 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -373,6 +376,23 @@ FaultPlan pointFromText(const std::string& text) {
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 constexpr char kSweepBoxCaption[] = "Fault sweep";
+// A drop of one file as the shell makes it (header, UTF-16 path, closing NUL); the window's
+// handler gives it back.
+HDROP sweepDrop() {
+  constexpr wchar_t kPath[] = L"C:\\sweep.txt";
+  const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                       sizeof(DROPFILES) + sizeof kPath + sizeof(wchar_t));
+  if (memory == nullptr) {
+    return nullptr;
+  }
+  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(header + 1, kPath, sizeof kPath);
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
 // Put on the clipboard and read back in onInit.
 constexpr char kSweepClipboardText[] = "Fault sweep \xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80";
 // The scripted tick count advances by one step's worth at every update.
@@ -590,6 +610,7 @@ TEST(FaultSweepChild, Run) {
     {
       TestApplication app;
       app.multisampleRequest = -1;
+      app.acceptDroppedFiles = true;
       SweepScript script;
       HGLRC currentAfterQuery = nullptr;
       HGLRC mainContext = nullptr;
@@ -612,6 +633,19 @@ TEST(FaultSweepChild, Run) {
         sys().MessageBoxA(a.window, "Fault sweep box", kSweepBoxCaption, MB_OK);
         clipboardSet = setClipboardText(kSweepClipboardText);
         clipboardRead = clipboardText();
+        // Window control: an icon and a cursor from pixels, a drop, attention, focus and the
+        // window's state; each may be refused without ending the run.
+        static std::uint8_t pixels[16 * 16 * 4] = {};
+        for (std::size_t i = 3; i < sizeof pixels; i += 8) {
+          pixels[i] = 255;
+        }
+        a.setWindowIcon(16, 16, pixels);
+        MouseInput::instance().setCursorShape(CursorShape::kCrosshair);
+        MouseInput::instance().setCustomCursor(16, 16, pixels, 8, 8);
+        sys().SendMessageA(a.window, WM_DROPFILES, reinterpret_cast<WPARAM>(sweepDrop()), 0);
+        a.requestAttention();
+        a.focusWindow();
+        a.isMaximized();
       };
       app.atUpdate = [&](TestApplication& a) {
         ++progress->updates;

@@ -1,6 +1,7 @@
 // Message fuzzing of the real main window while the frame loop runs: a million messages from fixed
 // seeds, sent and posted from the render hook, with extreme parameter values, among them
-// WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO and WM_DPICHANGED with real and null records; and
+// WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO and WM_DPICHANGED with real and null records, close
+// requests the application refuses and drops with made-up handles; and
 // meanwhile messages
 // of the same kinds sent by a second process. Whatever arrives, the window stays bound to its
 // object, keeps the client size of the last WM_SIZE, the active flag follows the platform's
@@ -100,11 +101,11 @@ constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIV
                                           0xFFFF0001,  3,          0xFFFFFFFF};
 
 constexpr UINT kKinds[] = {
-    WM_KEYDOWN,     WM_KEYUP,        WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
-    WM_LBUTTONDOWN, WM_LBUTTONUP,    WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
-    WM_SIZE,        WM_ACTIVATE,     WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER,
-    WM_XBUTTONDOWN, WM_XBUTTONUP,    WM_MOUSEHWHEEL, WM_SETCURSOR,  WM_MOVE,         WM_KILLFOCUS,
-    WM_DEADCHAR,    WM_DISPLAYCHANGE};
+    WM_KEYDOWN,     WM_KEYUP,         WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
+    WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
+    WM_SIZE,        WM_ACTIVATE,      WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER,
+    WM_XBUTTONDOWN, WM_XBUTTONUP,     WM_MOUSEHWHEEL, WM_SETCURSOR,  WM_MOVE,         WM_KILLFOCUS,
+    WM_DEADCHAR,    WM_DISPLAYCHANGE, WM_SETFOCUS,    WM_MOUSELEAVE, WM_CLOSE,        WM_DROPFILES};
 
 class Fuzzer {
  public:
@@ -135,6 +136,9 @@ class Fuzzer {
       close();
     }
   }
+
+  // The fuzzer's answer to onCloseRequest: only its own close goes through.
+  bool closing() const { return closing_; }
 
   void close() {
     closing_ = true;
@@ -216,6 +220,13 @@ class Fuzzer {
         if (lParam == 0) {
           return TRUE;
         }
+        break;
+      case WM_CLOSE:
+        // Refused by onCloseRequest until the fuzzer closes the window itself.
+        expect(closing_, "a close request the application refused was forwarded", message, w, l);
+        break;
+      case WM_DROPFILES:
+        expect(false, "a drop was forwarded", message, w, l);
         break;
       case WM_CONTEXTMENU:
         // The default shows the window menu for a point on the caption: a modal loop.
@@ -697,7 +708,10 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   TestApplication app;
   // A million messages take a minute or more, and many more under load.
   app.runTimeLimitSeconds = 1800;
+  // Drops with whatever handle the fuzzer makes up, and close requests that are refused.
+  app.acceptDroppedFiles = true;
   Fuzzer fuzzer(app, trace);
+  app.atCloseRequest = [&fuzzer](TestApplication&) { return fuzzer.closing(); };
   app.atRender = [&fuzzer](TestApplication&) { fuzzer.frame(); };
   app.atMessage = [&fuzzer](TestApplication&, UINT message, WPARAM wParam, LPARAM lParam) {
     return fuzzer.forwarded(message, wParam, lParam);

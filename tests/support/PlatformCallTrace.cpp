@@ -23,11 +23,14 @@ static_assert(sizeof kCallNames / sizeof kCallNames[0] == kCallCount, "one name 
 
 // Calls whose result is a value, not a status, and calls without a result.
 const char* const kCallsThatCannotFail[] = {
-    "DefWindowProcA",   "DispatchMessageA", "TranslateMessage",  "PostQuitMessage",   "ShowCursor",
-    "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA", "SetWindowLongPtrA", "ShowWindow",
-    "glViewport",       "glClearColor",     "glClear",           "GdiplusShutdown",   "_wassert",
-    "IsIconic",         "GetTickCount",     "GlobalFree",        "GlobalUnlock",      "glEnable",
-    "DispatchMessageW", "SetCursor",
+    "DefWindowProcA",    "DispatchMessageA", "TranslateMessage", "PostQuitMessage",
+    "ShowCursor",        "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA",
+    "SetWindowLongPtrA", "ShowWindow",       "glViewport",       "glClearColor",
+    "glClear",           "GdiplusShutdown",  "_wassert",         "IsIconic",
+    "GetTickCount",      "GlobalFree",       "GlobalUnlock",     "glEnable",
+    "DispatchMessageW",  "SetCursor",        "IsZoomed",         "SendMessageA",
+    "GetCursor",         "WindowFromPoint",  "DragAcceptFiles",  "DragQueryPoint",
+    "DragFinish",        "FlashWindowEx",    "SetFocus",
 };
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
@@ -92,6 +95,9 @@ R failureValue(Call call) {
   } else {
     if (call == Call::GetMessageA || call == Call::GetRawInputData) {
       return static_cast<R>(-1);
+    }
+    if (call == Call::MsgWaitForMultipleObjectsEx) {
+      return static_cast<R>(WAIT_FAILED);
     }
     // XInput answers with an error code; a pad that does not answer is reported as absent.
     if (call == Call::XInputGetState || call == Call::XInputSetState) {
