@@ -146,7 +146,8 @@ class GL3Application {
   // The window was maximised (true) or restored from it (false); minimising a maximised window
   // keeps it maximised.
   virtual void onMaximize(bool maximized);
-  // The client area's top-left corner moved to (x, y) in screen pixels; not while minimised.
+  // The client area's top-left corner moved to (x, y) in screen pixels, while the frame loop runs;
+  // not while minimised.
   virtual void onMove(int x, int y);
   // A WM_CLOSE from the user (the close box, Alt+F4) or another program: return false to keep the
   // window open. A close the application asked for with requestClose is not asked about. The

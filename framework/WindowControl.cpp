@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <shlobj.h>
+
 #include "GL3Application.h"
 #include "MainWindowLogic.h"
 #include "WindowControlLogic.h"
@@ -31,6 +33,23 @@ struct DropPaths {
 DropPaths& dropPaths() {
   static DropPaths paths;
   return paths;
+}
+
+// Whether the drop's handle is a record of this process that the shell's calls can read: a forged
+// handle (another program's, or any number) is none, and the shell would read through it.
+bool isReadableDrop(HDROP handle) {
+  const auto memory = reinterpret_cast<HGLOBAL>(handle);
+  const SIZE_T bytes = sys().GlobalSize(memory);
+  if (bytes == 0) {
+    return false;
+  }
+  const auto* header = static_cast<const DROPFILES*>(sys().GlobalLock(memory));
+  if (header == nullptr) {
+    return false;
+  }
+  const bool readable = isReadableDropRecord(bytes, header->pFiles, sizeof(DROPFILES));
+  sys().GlobalUnlock(memory);
+  return readable;
 }
 
 }  // namespace
@@ -215,8 +234,9 @@ void GL3Application::applyMaximumClientSize(LPARAM minMaxInfo) {
 }
 
 void GL3Application::handleMoveMessage(LPARAM lParam) {
+  // Reported from the frame loop's start on, as sizes are: the creation's own placement is none.
   // A minimised window is parked far off the screen: no place of the client's.
-  if (sys().IsIconic(window)) {
+  if (!resizeReportsOn || sys().IsIconic(window)) {
     return;
   }
   const ClientPoint point = pointFromMessage(static_cast<std::uint64_t>(lParam));
@@ -257,7 +277,7 @@ void GL3Application::handleMouseLeaveMessage() {
 
 void GL3Application::handleDropFilesMessage(WPARAM drop) {
   const auto handle = reinterpret_cast<HDROP>(drop);
-  if (handle == nullptr || !acceptDroppedFiles) {
+  if (handle == nullptr || !acceptDroppedFiles || !isReadableDrop(handle)) {
     return;
   }
   DropPaths& paths = dropPaths();

@@ -104,6 +104,11 @@ bool clientAreaHolds(std::int32_t x, std::int32_t y, std::int32_t width, std::in
   return x >= 0 && y >= 0 && x < width && y < height;
 }
 
+bool isReadableDropRecord(std::uint64_t recordBytes, std::uint64_t pathsOffset,
+                          std::uint64_t headerBytes) {
+  return recordBytes >= headerBytes && pathsOffset >= headerBytes && pathsOffset < recordBytes;
+}
+
 bool isAcceptedImageSize(std::int32_t width, std::int32_t height) {
   return width >= 1 && height >= 1 && width <= kLargestImageSide && height <= kLargestImageSide;
 }

@@ -76,6 +76,13 @@ ClientPoint pointFromMessage(std::uint64_t lParam);
 // Whether (x, y) lies in a client area of width x height (right and bottom exclusive).
 bool clientAreaHolds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
+// Whether a WM_DROPFILES record of `recordBytes` (0: not a memory block of this process) whose
+// header says its paths start at `pathsOffset` can be read: the header (`headerBytes`) fits, and
+// the paths start after it and inside the record. Any program can post the message with any
+// handle.
+bool isReadableDropRecord(std::uint64_t recordBytes, std::uint64_t pathsOffset,
+                          std::uint64_t headerBytes);
+
 // Icons and cursors made from pixels: each side 1 to kLargestImageSide.
 inline constexpr std::int32_t kLargestImageSide = 256;
 

@@ -34,6 +34,7 @@ set(VELMORA_WINDOWS_TESTS
     application_run_test.cpp
     choose_pixel_format_entry_test.cpp
     clipboard_test.cpp
+    compatibility_context_test.cpp
     context_creation_test.cpp
     context_missing_extension_test.cpp
     create_context_entry_test.cpp

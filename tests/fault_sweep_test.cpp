@@ -1,10 +1,11 @@
 // A fault sweep over the table of platform calls. A baseline run of a whole application (start-up
 // with the best multisample format; the swap interval, the pixel-format report, an extension
-// query, a title and a box in onInit; losing activation and waiting, full screen and back, update
-// steps from the timer; shut-down) lists every call it makes; then each call is made to fail in a
-// fresh process of this program, alone and together with every later call of its kind (calls made
-// every frame at their first occurrences in the loop; a clipboard round trip in onInit and a
-// scripted game pad read before every step and set rumbling). Each run must end as the failure
+// query, a title and a box, an icon and a cursor from pixels, a drop, attention and focus in
+// onInit; losing activation and waiting, full screen and back, update steps from the timer;
+// shut-down) lists every call it makes; then each call is made to fail in a fresh process of this
+// program, alone and together with every later call of its kind (calls made every frame at their
+// first occurrences in the loop; a clipboard round trip in onInit and a scripted game pad read
+// before every step and set rumbling). Each run must end as the failure
 // calls for (the start-up failure's message and exit code 1, the next rung of the version ladder,
 // the multisample and query-window fallbacks, exit code 1 without a window, or a normal run that
 // keeps taking update steps and gets its context back from the DummyGLWindow), give back everything
@@ -643,6 +644,8 @@ TEST(FaultSweepChild, Run) {
         MouseInput::instance().setCursorShape(CursorShape::kCrosshair);
         MouseInput::instance().setCustomCursor(16, 16, pixels, 8, 8);
         sys().SendMessageA(a.window, WM_DROPFILES, reinterpret_cast<WPARAM>(sweepDrop()), 0);
+        // The pointer over the client: its leave is tracked.
+        sys().SendMessageA(a.window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
         a.requestAttention();
         a.focusWindow();
         a.isMaximized();
@@ -665,7 +668,11 @@ TEST(FaultSweepChild, Run) {
                                 LPARAM) -> std::optional<LRESULT> {
         return script.message(a, message, wParam);
       };
-      app.atShutdown = [&phases](TestApplication&) { phases.enter(kShutdown); };
+      app.atShutdown = [&phases](TestApplication&) {
+        phases.enter(kShutdown);
+        // The application's cursor goes with it: the mouse destroys the one it made.
+        MouseInput::instance().setCursorShape(CursorShape::kArrow);
+      };
 
       result = app.run();
       createdVersion = app.createdGLVersion;

@@ -47,6 +47,7 @@ class EventApplication : public TestApplication {
   }
   void onMouseEnter(bool entered) override { events.push_back(entered ? "enter" : "leave"); }
   void onDrop(int count, const char* const* paths, int x, int y) override {
+    ++drops;
     for (int i = 0; i < count; ++i) {
       dropped.push_back(paths[i]);
     }
@@ -56,6 +57,7 @@ class EventApplication : public TestApplication {
   std::vector<POINT> moves;
   std::vector<std::string> dropped;
   POINT dropPoint = {-1, -1};
+  int drops = 0;
 
   bool saw(const std::string& event) const {
     for (const std::string& e : events) {
@@ -302,8 +304,21 @@ TEST(WindowControl, DroppedFilesArriveAsUtf8WithTheirPoint) {
                             reinterpret_cast<WPARAM>(
                                 makeDrop({L"C:\\a.txt", L"C:\\\x0416\x20AC.png"}, {12, 34})),
                             0);
+             // Forged handles, as any program can post: a number, a block too short for the
+             // header, one whose paths would start past its end. Nothing arrives, nothing is read
+             // through them.
+             ::SendMessageA(a.window, WM_DROPFILES, 0x7FFFFFFF, 0);
+             const HGLOBAL tiny = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4);
+             ::SendMessageA(a.window, WM_DROPFILES, reinterpret_cast<WPARAM>(tiny), 0);
+             ::GlobalFree(tiny);
+             const HDROP pastEnd = makeDrop({L"C:\\b.txt"}, {0, 0});
+             static_cast<DROPFILES*>(::GlobalLock(pastEnd))->pFiles = 0x10000;
+             ::GlobalUnlock(pastEnd);
+             ::SendMessageA(a.window, WM_DROPFILES, reinterpret_cast<WPARAM>(pastEnd), 0);
+             ::GlobalFree(pastEnd);
            }});
   EXPECT_NE(0, exStyle & WS_EX_ACCEPTFILES);
+  EXPECT_EQ(1, app.drops);
   EXPECT_EQ((std::vector<std::string>{"C:\\a.txt", "C:\\\xD0\x96\xE2\x82\xAC.png"}), app.dropped);
   EXPECT_EQ(12, app.dropPoint.x);
   EXPECT_EQ(34, app.dropPoint.y);

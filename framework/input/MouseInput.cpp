@@ -214,6 +214,19 @@ void MouseInput::setCursorShape(CursorShape shape) {
       id == kArrowCursorId ? nullptr : sys().LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
   dropCustomCursor();
   shapeCursor = cursor;
+  showChosenCursor();
+}
+
+void MouseInput::showChosenCursor() {
+  // At once when the pointer is over the window and no mode hides it; else at its next move.
+  POINT pointer = {};
+  if (targetWindow == nullptr || cursorModeRule(chosenCursorMode).hidesCursor ||
+      !sys().GetCursorPos(&pointer) || sys().WindowFromPoint(pointer) != targetWindow) {
+    return;
+  }
+  HCURSOR cursor = chosenCursor();
+  sys().SetCursor(cursor != nullptr ? cursor
+                                    : sys().LoadCursorA(nullptr, MAKEINTRESOURCEA(kArrowCursorId)));
 }
 
 bool MouseInput::setCustomCursor(int width, int height, const std::uint8_t* rgba, int hotX,
@@ -228,13 +241,7 @@ bool MouseInput::setCustomCursor(int width, int height, const std::uint8_t* rgba
   }
   dropCustomCursor();
   customCursor = cursor;
-  // Shown at once when the pointer is over the client area.
-  POINT pointer = {};
-  if (targetWindow != nullptr && sys().GetCursorPos(&pointer) &&
-      sys().WindowFromPoint(pointer) == targetWindow &&
-      !cursorModeRule(chosenCursorMode).hidesCursor) {
-    sys().SetCursor(cursor);
-  }
+  showChosenCursor();
   return true;
 }
 

@@ -124,10 +124,10 @@ class MouseInput {
   // mode, the mouse acquired, and the cursor over the client area.
   bool hidesCursorFor(std::intptr_t lParam) const;
 
-  // Chooses the system cursor shown over the client area, at any time; it shows from the pointer's
-  // next move over the client on. kArrow (the default) is the window class's arrow; a value
-  // outside the enum is kArrow too. Drops a custom cursor. The hidden and locked modes still hide
-  // the cursor.
+  // Chooses the system cursor shown over the client area, at any time: at once when the pointer is
+  // over the active window, else from its next move over the client. kArrow (the default) is the
+  // window class's arrow; a value outside the enum is kArrow too. Drops a custom cursor. The hidden
+  // and locked modes still hide the cursor.
   void setCursorShape(CursorShape shape);
   // Makes a cursor from 32-bit RGBA rows (top row first, alpha 0 transparent) with its hot spot at
   // (hotX, hotY) and shows it over the client area as setCursorShape does; the previous custom
@@ -190,6 +190,8 @@ class MouseInput {
   void letGoCursorLock();
   // Destroys the custom cursor, if any, after taking it off the screen.
   void dropCustomCursor();
+  // Shows the chosen cursor now when the pointer is over the acquired window and no mode hides it.
+  void showChosenCursor();
   // Called by the frame loop before onFrame while locked: takes the lock again when the platform
   // has dropped the confinement or the cursor is outside the area (Wine confines and moves the
   // cursor only once the window holds the pointer, which can come frames after activation).

@@ -150,6 +150,25 @@ TEST(WindowControlLogic, PointsAndClientArea) {
   EXPECT_FALSE(clientAreaHolds(0, 0, 0, 0));
 }
 
+TEST(WindowControlLogic, ReadableDropRecords) {
+  const struct {
+    std::uint64_t bytes, offset;
+    bool readable;
+  } cases[] = {
+      {0, 20, false},                               // not a memory block of this process
+      {19, 20, false},                              // shorter than its header
+      {20, 20, false},                              // no room for a path
+      {22, 20, true},                               // one empty path's NUL
+      {100, 0, false},                              // paths over the header
+      {100, 19, false},         {100, 100, false},  // paths past the end
+      {100, 0xFFFFFFFF, false}, {4096, 20, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.readable, isReadableDropRecord(c.bytes, c.offset, 20))
+        << c.bytes << " " << c.offset;
+  }
+}
+
 TEST(WindowControlLogic, AcceptedImagesAndHotSpots) {
   EXPECT_TRUE(isAcceptedImageSize(1, 1));
   EXPECT_TRUE(isAcceptedImageSize(256, 256));

@@ -320,6 +320,23 @@ void keepBooks(PlatformCallTrace& trace, const CallDetail& detail, bool failed, 
     if (result != nullptr) {
       trace.memoryGivenUp(static_cast<HGLOBAL>(std::get<1>(arguments)));
     }
+  } else if constexpr (C == Call::CreateDIBSection || C == Call::CreateBitmap) {
+    if (result != nullptr) {
+      trace.bitmapCreated(result);
+    }
+  } else if constexpr (C == Call::DeleteObject) {
+    // A refused release counts as given back, as for the other handles: the code asked.
+    if (failed || result != FALSE) {
+      trace.bitmapDeleted(static_cast<HBITMAP>(std::get<0>(arguments)));
+    }
+  } else if constexpr (C == Call::CreateIconIndirect) {
+    if (result != nullptr) {
+      trace.iconCreated(result);
+    }
+  } else if constexpr (C == Call::DestroyIcon) {
+    if (failed || result != FALSE) {
+      trace.iconDestroyed(std::get<0>(arguments));
+    }
   } else if constexpr (C == Call::LoadLibraryA) {
     if (result != nullptr) {
       trace.libraryLoaded(result, detail.name);
@@ -719,6 +736,12 @@ std::vector<std::string> PlatformCallTrace::unreleased(const std::vector<HWND>& 
   }
   if (clipboardOpen_) {
     held.push_back("clipboard left open");
+  }
+  if (!bitmaps_.empty()) {
+    held.push_back(std::to_string(bitmaps_.size()) + " bitmap(s) not deleted");
+  }
+  if (!icons_.empty()) {
+    held.push_back(std::to_string(icons_.size()) + " icon(s) or cursor(s) not destroyed");
   }
   if (!memoryBlocks_.empty()) {
     held.push_back(std::to_string(memoryBlocks_.size()) + " memory block(s) not freed");
