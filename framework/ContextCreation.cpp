@@ -63,7 +63,8 @@ void GL3Application::createGLContext() {
   }
   chosenPixelFormat = format;
 
-  if (!hasExtension("WGL_ARB_create_context")) {
+  const bool ladderOffered = hasExtension("WGL_ARB_create_context");
+  if (!ladderOffered && !compatibilityContext) {
     throw std::runtime_error("Required extension WGL_ARB_create_context is not supported.");
   }
 
@@ -74,8 +75,10 @@ void GL3Application::createGLContext() {
       noErrorContext && hasExtension("WGL_ARB_create_context_no_error"));
   const ContextExtras fallbackExtras = withoutOptionalExtras(extras);
   requestedGLVersion = resolvedRequestedVersion(requestedGLVersion);
+  // Without the extension a compatibility request has no rung to try.
+  const std::int32_t ladderRequest = ladderOffered ? requestedGLVersion : -1;
   createdGLVersion = walkContextLadder<HGLRC>(
-      requestedGLVersion, nullptr, &renderContext,
+      ladderRequest, nullptr, &renderContext,
       [&](std::int32_t, const std::int32_t* attribList) {
         std::int32_t extendedList[extendedContextAttribListCapacity];
         const ContextExtras none;
@@ -92,11 +95,22 @@ void GL3Application::createGLContext() {
                                  : withContextExtras(attribList, fallbackExtras, extendedList));
         }
         return created;
-      });
-  if (renderContext == nullptr) {
-    throw std::runtime_error("wglCreateContextAttribsARB() failed.");
+      },
+      contextAttribTableFor(compatibilityContext));
+  const bool plainContextKept =
+      renderContext == nullptr && keepsPlainContext(compatibilityContext, minimumGLVersion);
+  if (plainContextKept) {
+    renderContext = sys().wglCreateContext(deviceContext);
+    if (renderContext == nullptr) {
+      throw std::runtime_error("wglCreateContext() failed.");
+    }
   }
-  if (!meetsMinimumVersion(createdGLVersion, minimumGLVersion)) {
+  if (renderContext == nullptr) {
+    throw std::runtime_error(ladderOffered
+                                 ? "wglCreateContextAttribsARB() failed."
+                                 : "Required extension WGL_ARB_create_context is not supported.");
+  }
+  if (!plainContextKept && !meetsMinimumVersion(createdGLVersion, minimumGLVersion)) {
     throw std::runtime_error("Required OpenGL version is not supported.");
   }
 

@@ -10,6 +10,7 @@
 
 #include "FullScreenLogic.h"
 #include "MainWindowLogic.h"
+#include "WindowControlLogic.h"
 #include "input/CursorModeLogic.h"
 #include "input/GamepadInput.h"
 #include "input/GamepadInputLogic.h"
@@ -27,6 +28,7 @@ static_assert(kMainWindowStyle ==
 static_assert(kFullScreenExStyle == 0);
 static_assert(kFullScreenStyle == (WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
 static_assert(kResizableFrameStyle == (WS_THICKFRAME | WS_MAXIMIZEBOX));
+static_assert(kNoTimeout == INFINITE);
 static_assert(mainPixelFormatBaseFlags ==
               (PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER));
 static_assert(supportCompositionFlag == PFD_SUPPORT_COMPOSITION);

@@ -5,6 +5,7 @@
 #include "FrameTimer.h"
 #include "FrameTimerLogic.h"
 #include "GL3Application.h"
+#include "WindowControlLogic.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
@@ -53,6 +54,27 @@ class PostedInDispatch {
 };
 
 }  // namespace
+
+void GL3Application::waitForNextMessage(const FramePassState& pass) {
+  // Only an active, shown window in wait mode has a timeout; every other wait lasts until a
+  // message, as without one.
+  const std::uint32_t timeout =
+      pass.waitForEvents && (pass.active || pass.renderWhileInactive) && !pass.minimised
+          ? waitTimeoutMilliseconds(waitTimeoutSeconds)
+          : kNoTimeout;
+  if (timeout == kNoTimeout) {
+    sys().WaitMessage();
+    return;
+  }
+  const DWORD woken =
+      sys().MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (woken == WAIT_TIMEOUT) {
+    waitTimeout.expired = true;
+  } else if (woken == WAIT_FAILED) {
+    // A refused timed wait must not turn the loop into a busy one.
+    sys().WaitMessage();
+  }
+}
 
 int GL3Application::runFrameLoop() {
   LARGE_INTEGER loopStart = {};
@@ -124,11 +146,11 @@ int GL3Application::runFrameLoop() {
     }
     // A message sent from another thread runs the procedure inside PeekMessageA without being
     // taken: messageSeen counts it.
-    pass.eventArrived = messageTaken || messageSeen || redrawRequested;
+    pass.eventArrived = messageTaken || messageSeen || redrawRequested || waitTimeout.expired;
     pass.foregroundAnswerOwed = activationToConfirm;
     const FramePass next = framePassFor(pass);
     if (next == FramePass::kWait) {
-      sys().WaitMessage();
+      waitForNextMessage(pass);
       continue;
     }
     if (next == FramePass::kWaitOrAsk) {
@@ -137,6 +159,7 @@ int GL3Application::runFrameLoop() {
       continue;
     }
     redrawRequested = false;
+    waitTimeout.expired = false;
     reconcileShiftKeys();
 
     const float elapsed = frameElapsedSeconds();

@@ -7,6 +7,7 @@
 
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
+#include "wgl/ExtensionRegistry.h"
 #include "wgl/WGL_EXT_swap_control.h"
 
 namespace velmora {
@@ -75,7 +76,13 @@ float GL3Application::frameSeconds() const { return latestFrameSeconds; }
 
 double GL3Application::elapsedSeconds() const { return latestElapsedSeconds; }
 
-bool GL3Application::setSwapInterval(int interval) { return swapIntervalIfOffered(interval); }
+bool GL3Application::setSwapInterval(int interval) {
+  // Adaptive sync is a negative interval only drivers with the tear extension understand.
+  if (interval == -1 && !hasExtension("WGL_EXT_swap_control_tear")) {
+    return false;
+  }
+  return swapIntervalIfOffered(interval);
+}
 
 bool GL3Application::setWindowTitle(const char* title) {
   // WM_SETTEXT runs the window procedure inside this call.
@@ -89,6 +96,7 @@ int GL3Application::showMessageBox(const char* text, const char* caption, UINT t
 void GL3Application::requestClose(int code) {
   exitCode = code;
   if (window != nullptr) {
+    closeRequests.applicationAsked = true;
     sys().PostMessageA(window, WM_CLOSE, 0, 0);
   }
 }
@@ -132,6 +140,8 @@ int GL3Application::run() {
     result = 1;
   }
 
+  // The window that showed it is gone by now, or was never made.
+  releaseWindowIcon();
   sys().GdiplusShutdown(token);
   return result;
 }

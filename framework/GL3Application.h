@@ -24,10 +24,13 @@
 #include <cstdint>
 
 #include "GLVersion.h"
+#include "WindowPlacement.h"
 #include "input/InputEvents.h"
 #include "input/MouseInput.h"
 
 namespace velmora {
+
+struct FramePassState;
 
 // What the main window's pixel format has, as the driver reports it (see createdPixelFormat).
 struct PixelFormatReport {
@@ -140,6 +143,32 @@ class GL3Application {
   // frame. For work that should follow input faster than the 1/60 s steps (a mouse-look camera).
   virtual void onFrame(float seconds);
 
+  // Window events, each as its message arrives (from the window procedure, before the next update
+  // step); the defaults do nothing, except onCloseRequest's.
+
+  // The main window got (true) or lost (false) the keyboard focus: WM_SETFOCUS, WM_KILLFOCUS.
+  virtual void onFocus(bool focused);
+  // The window was minimised (true) or came back from it (false).
+  virtual void onMinimize(bool minimized);
+  // The window was maximised (true) or restored from it (false); minimising a maximised window
+  // keeps it maximised.
+  virtual void onMaximize(bool maximized);
+  // The client area's top-left corner moved to (x, y) in screen pixels, while the frame loop runs;
+  // not while minimised.
+  virtual void onMove(int x, int y);
+  // A WM_CLOSE from the user (the close box, Alt+F4) or another program: return false to keep the
+  // window open. A close the application asked for with requestClose is not asked about. The
+  // default returns true.
+  virtual bool onCloseRequest();
+  // The pointer moved to (x, y) in client pixels: over the client, and outside it while a button
+  // holds the capture.
+  virtual void onMouseMove(int x, int y);
+  // The pointer entered (true) or left (false) the client area.
+  virtual void onMouseEnter(bool entered);
+  // With acceptDroppedFiles: files were dropped on the window, `count` UTF-8 paths (valid during
+  // the call only) and the drop point (x, y) in client pixels.
+  virtual void onDrop(int count, const char* const* paths, int x, int y);
+
   // The whole life of the program; call it once. Creates the window and the context, calls
   // onInit, runs the frame loop until the window is destroyed, calls onShutdown, releases the
   // context, the device context and the window class, and returns the process exit code:
@@ -168,9 +197,10 @@ class GL3Application {
   // the loop takes for the fixed steps.
   double elapsedSeconds() const;
   // Sets the current context's swap interval: 1 makes every SwapBuffers wait for the vertical
-  // retrace, 0 presents at once. Returns the driver's answer, or false, with nothing called or
-  // reported, when the driver offers no wglSwapIntervalEXT (where wglSwapIntervalEXT itself would
-  // report a failed check).
+  // retrace, 0 presents at once, -1 asks for adaptive vertical sync (a late frame is presented at
+  // once), only where the driver lists WGL_EXT_swap_control_tear (else false, nothing called).
+  // Returns the driver's answer, or false, with nothing called or reported, when the driver offers
+  // no wglSwapIntervalEXT (where wglSwapIntervalEXT itself would report a failed check).
   bool setSwapInterval(int interval);
   // Sets the main window's caption; windowTitle is neither changed nor read again. Returns whether
   // the platform took it. An exception that onWindowMessage throws while the caption message is
@@ -210,6 +240,34 @@ class GL3Application {
   // ended.
   void wakeUp();
 
+  // Window control, while run() runs (from onInit on). Each is a no-op (false, or {0, 0}) before
+  // the window exists.
+
+  // Sets the client area's size, kept inside minimumClientWidth/Height and
+  // maximumClientWidth/Height, the window's top-left corner staying where it is. False for a side
+  // below 1, in full screen, or when the platform refuses. onResize reports the new size.
+  bool setClientSize(int width, int height);
+  // Moves the client area's top-left corner to (x, y) in screen pixels. False in full screen or
+  // when the platform refuses.
+  bool setClientPosition(int x, int y);
+  // The client area's top-left corner in screen pixels.
+  POINT clientPosition() const;
+  // Minimise, maximise (a fixed frame too) and restore from either; nothing in full screen.
+  void minimizeWindow();
+  void maximizeWindow();
+  void restoreWindow();
+  bool isMinimized() const;
+  bool isMaximized() const;
+  // Brings the window to the front and activates it where the platform allows (a program in the
+  // background may only flash its taskbar button).
+  void focusWindow();
+  // Flashes the taskbar button until the window is activated; nothing when it is active.
+  void requestAttention();
+  // Sets the window's icon (caption and taskbar) from 32-bit RGBA rows, top row first, alpha 0
+  // transparent; null puts the window class's icon back. False, with the icon kept, for a side
+  // below 1 or above 256 or a platform refusal. The icon is destroyed when run() ends.
+  bool setWindowIcon(int width, int height, const std::uint8_t* rgba);
+
   // The framework's own steps of run(), public for tests and tools. Applications call only
   // toggleFullScreen.
   bool createMainWindow();
@@ -246,7 +304,9 @@ class GL3Application {
   // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
   // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext, depthBits,
   // stencilBits, srgbFramebuffer, robustContext, noErrorContext, resizable, minimumClientWidth,
-  // minimumClientHeight. Set at any time: waitForEvents, renderWhileInactive, stepsFollowRealTime.
+  // minimumClientHeight, initialClientWidth, initialClientHeight, initialClientX, initialClientY,
+  // maximumClientWidth, maximumClientHeight, compatibilityContext, acceptDroppedFiles. Set at any
+  // time: waitForEvents, renderWhileInactive, stepsFollowRealTime, waitTimeoutSeconds.
   // Read at any time: window, deviceContext, renderContext, clientWidth, clientHeight,
   // isFullScreen, isActive, createdGLVersion. The rest is the framework's own bookkeeping.
 
@@ -354,7 +414,49 @@ class GL3Application {
   // at most four steps a frame. Default false: the mean.
   bool stepsFollowRealTime = false;
 
+  // The first client size in pixels; 0 or less in either (default 0): half the screen. Kept inside
+  // the minimum and maximum client sizes. Set before run().
+  std::int32_t initialClientWidth = 0;
+  std::int32_t initialClientHeight = 0;
+  // The first position of the client area's top-left corner in screen pixels; kCentred (default):
+  // centred on the screen in that direction. Set before run().
+  std::int32_t initialClientX = kCentred;
+  std::int32_t initialClientY = kCentred;
+  // The largest client size, in pixels, the user can size or maximise the window to
+  // (WM_GETMINMAXINFO), read whenever the system asks. 0 or less: no limit (default 0).
+  std::int32_t maximumClientWidth = 0;
+  std::int32_t maximumClientHeight = 0;
+  // True: the context is a compatibility-profile one, every rung of the ladder asked for without
+  // the forward-compatible flag, so the fixed-function calls work. Where the driver makes no rung
+  // (or has no WGL_ARB_create_context), the plain context from wglCreateContext is kept when
+  // minimumGLVersion is 0 (or less): createdGLVersion then reads 0x10000, glVersionString tells
+  // the version. debugContext, robustContext and noErrorContext still apply to the rungs. Set
+  // before run(). Default false.
+  bool compatibilityContext = false;
+  // True: files dropped on the window reach onDrop. Set before run(). Default false.
+  bool acceptDroppedFiles = false;
+  // In wait mode, the longest the loop waits, in seconds, before it runs a frame anyway (rounded up
+  // to milliseconds). 0 or less (default 0): no limit. Set at any time.
+  double waitTimeoutSeconds = 0.0;
+
  private:
+  // One handler per message of the window-control events, called from handleMessage's switch.
+  void handleFocusMessage(bool focused);
+  void handleSizeMessage(WPARAM wParam, LPARAM lParam);
+  void handleGetMinMaxInfo(LPARAM minMaxInfo);
+  void handleMoveMessage(LPARAM lParam);
+  bool handleCloseMessage();
+  void handleMouseMoveMessage(LPARAM lParam);
+  void handleMouseLeaveMessage();
+  void handleDropFilesMessage(WPARAM drop);
+  bool handleSetCursorMessage(LPARAM lParam);
+  void applyMaximumClientSize(LPARAM minMaxInfo);
+  // The frame the window's current style adds to its client area, outer minus client.
+  SIZE currentFrameSize() const;
+  // Destroys the icon setWindowIcon made; run() calls it once the window is gone.
+  void releaseWindowIcon();
+  // The frame loop's sleep: until the next message, or in wait mode at most waitTimeoutSeconds.
+  void waitForNextMessage(const FramePassState& pass);
   // Reports the client size to onResize when it changed since the last report (or always, with
   // `force`), once the frame loop runs and no full-screen switch holds the reports.
   void reportClientSize(bool force);
@@ -409,6 +511,28 @@ class GL3Application {
   // The queued message the frame loop is dispatching, null outside DispatchMessageA: tells a
   // posted message from one sent within the thread.
   const MSG* postedInDispatch = nullptr;
+
+  // The states onMinimize and onMaximize reported last.
+  struct WindowStates {
+    bool minimized = false;
+    bool maximized = false;
+  } windowStates;
+  // Whether the pointer is over the client area (a leave is being tracked), as onMouseEnter told.
+  struct PointerTracking {
+    bool inside = false;
+  } pointerTracking;
+  // A close that requestClose posted: let through without asking onCloseRequest.
+  struct CloseRequests {
+    bool applicationAsked = false;
+  } closeRequests;
+  // The icon setWindowIcon made, null while the class icon shows.
+  struct WindowIcon {
+    HICON icon = nullptr;
+  } windowIcon;
+  // A wait of wait mode ended by waitTimeoutSeconds: the next pass runs a frame.
+  struct WaitTimeout {
+    bool expired = false;
+  } waitTimeout;
 };
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include "GL3Application.h"
 #include "MainWindowLogic.h"
 #include "ScopedFlag.h"
+#include "WindowControlLogic.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
@@ -72,7 +73,10 @@ bool GL3Application::createMainWindow() {
   // Read in this order: an argument list would leave the order of the two calls open.
   const std::int32_t screenWidth = sys().GetSystemMetrics(SM_CXSCREEN);
   const std::int32_t screenHeight = sys().GetSystemMetrics(SM_CYSCREEN);
-  const ClientPlacement client = centredHalfScreen(screenWidth, screenHeight);
+  const ClientPlacement client = initialClientPlacement(
+      screenWidth, screenHeight,
+      {initialClientWidth, initialClientHeight, initialClientX, initialClientY},
+      {minimumClientWidth, minimumClientHeight, maximumClientWidth, maximumClientHeight});
 
   RECT rect = {};
   sys().SetRect(&rect, client.left, client.top, client.left + client.width,
@@ -85,6 +89,9 @@ bool GL3Application::createMainWindow() {
   clientWidth = rect.right - rect.left;
   clientHeight = rect.bottom - rect.top;
   currentContentScale = contentScaleForDpi(dpiOfWindow(window));
+  if (acceptDroppedFiles) {
+    sys().DragAcceptFiles(window, TRUE);
+  }
   return true;
 }
 
@@ -248,12 +255,15 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
 
     case WM_KILLFOCUS:
       keyboardInput.releaseHeldKeys();
+      handleFocusMessage(false);
+      break;
+
+    case WM_SETFOCUS:
+      handleFocusMessage(true);
       break;
 
     case WM_SETCURSOR:
-      // Only in the opt-in hiding modes; otherwise forwarded, so the class cursor shows.
-      if (mouseInput.hidesCursorFor(lParam)) {
-        sys().SetCursor(nullptr);
+      if (handleSetCursorMessage(lParam)) {
         return TRUE;
       }
       break;
@@ -269,22 +279,35 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       sys().PostQuitMessage(exitCode);
       return 0;
 
-    case WM_SIZE: {
-      // Whatever it says, the loop asks the platform again whether the window is minimised.
-      sizeMessageSinceAnswer = true;
-      const ClientSize size = clientSizeFromSizeMessage(static_cast<std::uint64_t>(lParam));
-      clientWidth = size.width;
-      clientHeight = size.height;
-      if (isReportedResize(static_cast<std::uint64_t>(wParam),
-                           {reportedClientWidth, reportedClientHeight}, size)) {
-        reportClientSize(false);
-      }
+    case WM_SIZE:
+      handleSizeMessage(wParam, lParam);
       break;
-    }
 
     case WM_GETMINMAXINFO:
-      applyMinimumClientSize(lParam);
+      handleGetMinMaxInfo(lParam);
       break;
+
+    case WM_MOVE:
+      handleMoveMessage(lParam);
+      break;
+
+    case WM_CLOSE:
+      if (!handleCloseMessage()) {
+        return 0;
+      }
+      break;
+
+    case WM_MOUSEMOVE:
+      handleMouseMoveMessage(lParam);
+      break;
+
+    case WM_MOUSELEAVE:
+      handleMouseLeaveMessage();
+      break;
+
+    case WM_DROPFILES:
+      handleDropFilesMessage(wParam);
+      return 0;
 
     case kDpiChangedMessage:
       applyDpiChange(wParam, lParam);

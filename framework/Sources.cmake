@@ -18,6 +18,9 @@ set(VELMORA_DECISION_SOURCES
     GLVersion.h
     MainWindowLogic.cpp
     MainWindowLogic.h
+    WindowControlLogic.cpp
+    WindowControlLogic.h
+    WindowPlacement.h
     input/CursorModeLogic.cpp
     input/CursorModeLogic.h
     input/GamepadInputLogic.cpp
@@ -54,6 +57,7 @@ set(VELMORA_PLATFORM_SOURCES
     GLProcAddress.h
     MainWindow.cpp
     ScopedFlag.h
+    WindowControl.cpp
     input/GamepadInput.cpp
     input/GamepadInput.h
     input/InputReferences.cpp
@@ -65,6 +69,8 @@ set(VELMORA_PLATFORM_SOURCES
     input/TextInput.h
     input/XInputEntryPoints.h
     platform/PlatformCalls.cpp
+    platform/ImageFromPixels.cpp
+    platform/ImageFromPixels.h
     platform/PlatformCalls.h
     platform/WindowProcException.cpp
     platform/WindowProcException.h

@@ -23,7 +23,8 @@ set(VELMORA_DECISION_TESTS
     decisions/mouse_queries_test.cpp
     decisions/mouse_state_test.cpp
     decisions/multisample_logic_test.cpp
-    decisions/pixel_format_logic_test.cpp)
+    decisions/pixel_format_logic_test.cpp
+    decisions/window_control_logic_test.cpp)
 
 # Tests that run the framework under Windows (Wine here): windows, messages, contexts, faults
 # through the table of platform calls.
@@ -33,6 +34,7 @@ set(VELMORA_WINDOWS_TESTS
     application_run_test.cpp
     choose_pixel_format_entry_test.cpp
     clipboard_test.cpp
+    compatibility_context_test.cpp
     context_creation_test.cpp
     context_missing_extension_test.cpp
     create_context_entry_test.cpp
@@ -74,6 +76,7 @@ set(VELMORA_WINDOWS_TESTS
     swap_interval_refused_test.cpp
     swap_interval_test.cpp
     wait_mode_test.cpp
+    window_control_test.cpp
     window_proc_exception_test.cpp)
 
 # What the Windows tests share: the test entry, the test application, recorders and scripts.

@@ -1,10 +1,11 @@
 // A fault sweep over the table of platform calls. A baseline run of a whole application (start-up
 // with the best multisample format; the swap interval, the pixel-format report, an extension
-// query, a title and a box in onInit; losing activation and waiting, full screen and back, update
-// steps from the timer; shut-down) lists every call it makes; then each call is made to fail in a
-// fresh process of this program, alone and together with every later call of its kind (calls made
-// every frame at their first occurrences in the loop; a clipboard round trip in onInit and a
-// scripted game pad read before every step and set rumbling). Each run must end as the failure
+// query, a title and a box, an icon and a cursor from pixels, a drop, attention and focus in
+// onInit; losing activation and waiting, full screen and back, update steps from the timer;
+// shut-down) lists every call it makes; then each call is made to fail in a fresh process of this
+// program, alone and together with every later call of its kind (calls made every frame at their
+// first occurrences in the loop; a clipboard round trip in onInit and a scripted game pad read
+// before every step and set rumbling). Each run must end as the failure
 // calls for (the start-up failure's message and exit code 1, the next rung of the version ladder,
 // the multisample and query-window fallbacks, exit code 1 without a window, or a normal run that
 // keeps taking update steps and gets its context back from the DummyGLWindow), give back everything
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <chrono>
@@ -381,6 +385,23 @@ FaultPlan pointFromText(const std::string& text) {
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 constexpr char kSweepBoxCaption[] = "Fault sweep";
+// A drop of one file as the shell makes it (header, UTF-16 path, closing NUL); the window's
+// handler gives it back.
+HDROP sweepDrop() {
+  constexpr wchar_t kPath[] = L"C:\\sweep.txt";
+  const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                       sizeof(DROPFILES) + sizeof kPath + sizeof(wchar_t));
+  if (memory == nullptr) {
+    return nullptr;
+  }
+  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(header + 1, kPath, sizeof kPath);
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
 // Put on the clipboard and read back in onInit.
 constexpr char kSweepClipboardText[] = "Fault sweep \xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80";
 // The scripted tick count advances by one step's worth at every update.
@@ -625,6 +646,7 @@ TEST(FaultSweepChild, Run) {
     {
       TestApplication app;
       app.multisampleRequest = -1;
+      app.acceptDroppedFiles = true;
       SweepScript script;
       HGLRC currentAfterQuery = nullptr;
       HGLRC mainContext = nullptr;
@@ -647,6 +669,21 @@ TEST(FaultSweepChild, Run) {
         sys().MessageBoxA(a.window, "Fault sweep box", kSweepBoxCaption, MB_OK);
         clipboardSet = setClipboardText(kSweepClipboardText);
         clipboardRead = clipboardText();
+        // Window control: an icon and a cursor from pixels, a drop, attention, focus and the
+        // window's state; each may be refused without ending the run.
+        static std::uint8_t pixels[16 * 16 * 4] = {};
+        for (std::size_t i = 3; i < sizeof pixels; i += 8) {
+          pixels[i] = 255;
+        }
+        a.setWindowIcon(16, 16, pixels);
+        MouseInput::instance().setCursorShape(CursorShape::kCrosshair);
+        MouseInput::instance().setCustomCursor(16, 16, pixels, 8, 8);
+        sys().SendMessageA(a.window, WM_DROPFILES, reinterpret_cast<WPARAM>(sweepDrop()), 0);
+        // The pointer over the client: its leave is tracked.
+        sys().SendMessageA(a.window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        a.requestAttention();
+        a.focusWindow();
+        a.isMaximized();
       };
       app.atUpdate = [&](TestApplication& a) {
         ++progress->updates;
@@ -666,7 +703,11 @@ TEST(FaultSweepChild, Run) {
                                 LPARAM) -> std::optional<LRESULT> {
         return script.message(a, message, wParam);
       };
-      app.atShutdown = [&phases](TestApplication&) { phases.enter(kShutdown); };
+      app.atShutdown = [&phases](TestApplication&) {
+        phases.enter(kShutdown);
+        // The application's cursor goes with it: the mouse destroys the one it made.
+        MouseInput::instance().setCursorShape(CursorShape::kArrow);
+      };
 
       result = app.run();
       createdVersion = app.createdGLVersion;

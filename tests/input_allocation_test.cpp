@@ -15,6 +15,7 @@
 #include "platform/PlatformCalls.h"
 #include "support/AllocationCounter.h"
 #include "support/ScriptedGamepads.h"
+#include "support/TestApplication.h"
 
 namespace velmora {
 namespace {
@@ -118,6 +119,43 @@ TEST(InputAllocations, MouseMessagesAllocateNothing) {
   EXPECT_EQ(99, mouse.cursorX);
   EXPECT_EQ(100 * WHEEL_DELTA, mouse.wheelTotal);
   ::DestroyWindow(window);
+}
+
+// The main window's own event messages, each handled with its hook: no allocation either.
+TEST(InputAllocations, WindowEventMessagesAllocateNothing) {
+  TestApplication app;
+  app.resizable = true;
+  // The test application records forwarded messages; room for all of them beforehand.
+  app.messages.reserve(4096);
+  app.resizes.reserve(1024);
+  app.atCloseRequest = [](TestApplication&) { return false; };
+  std::vector<std::uint8_t> pixels(16 * 16 * 4, 255);
+  std::size_t counted = 1;
+  bool cursorMade = false;
+  app.atRender = [&](TestApplication& a) {
+    cursorMade = mouse.setCustomCursor(16, 16, pixels.data(), 0, 0);
+    {
+      AllocationScope allocations;
+      for (int i = 0; i < 100; ++i) {
+        ::SendMessageA(a.window, WM_MOUSEMOVE, 0, MAKELPARAM(i, i));
+        ::SendMessageA(a.window, WM_MOUSELEAVE, 0, 0);
+        ::SendMessageA(a.window, WM_MOVE, 0, MAKELPARAM(100 + i, 50));
+        ::SendMessageA(a.window, WM_SETFOCUS, 0, 0);
+        ::SendMessageA(a.window, WM_KILLFOCUS, 0, 0);
+        ::SendMessageA(a.window, WM_SIZE, i % 3, MAKELPARAM(640, 480));
+        ::SendMessageA(a.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(a.window),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        ::SendMessageA(a.window, WM_CLOSE, 0, 0);
+        ::SendMessageA(a.window, WM_DROPFILES, 0, 0);
+      }
+      counted = allocations.count();
+    }
+    mouse.setCursorShape(CursorShape::kArrow);
+    a.requestClose(0);
+  };
+  EXPECT_EQ(0, app.run());
+  EXPECT_TRUE(cursorMade);
+  EXPECT_EQ(0u, counted);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "MainWindowLogic.h"
+#include "WindowControlLogic.h"
 
 namespace velmora {
 namespace {
@@ -53,6 +54,32 @@ TEST(MainWindowWindowsValues, DpiChangeParameters) {
   EXPECT_EQ(144u, dpiFromDpiChangedMessage(word(MAKEWPARAM(144, 144))));
   EXPECT_EQ(1.0f, contentScaleForDpi(USER_DEFAULT_SCREEN_DPI));
   EXPECT_EQ(0x02E0u, static_cast<unsigned>(WM_DPICHANGED));
+}
+
+TEST(MainWindowWindowsValues, SystemCursorsAndWindowStateKinds) {
+  const struct {
+    CursorShape shape;
+    LPCSTR id;
+  } cases[] = {
+      {CursorShape::kArrow, IDC_ARROW},
+      {CursorShape::kIBeam, IDC_IBEAM},
+      {CursorShape::kCrosshair, IDC_CROSS},
+      {CursorShape::kHand, IDC_HAND},
+      {CursorShape::kResizeHorizontal, IDC_SIZEWE},
+      {CursorShape::kResizeVertical, IDC_SIZENS},
+      {CursorShape::kResizeDiagonalDown, IDC_SIZENWSE},
+      {CursorShape::kResizeDiagonalUp, IDC_SIZENESW},
+      {CursorShape::kResizeAll, IDC_SIZEALL},
+      {CursorShape::kNotAllowed, IDC_NO},
+      {CursorShape::kWait, IDC_WAIT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(c.id), systemCursorId(c.shape))
+        << static_cast<int>(c.shape);
+  }
+  EXPECT_TRUE(windowStateAfterSize({}, word(SIZE_MINIMIZED)).state.minimized);
+  EXPECT_TRUE(windowStateAfterSize({}, word(SIZE_MAXIMIZED)).state.maximized);
+  EXPECT_FALSE(windowStateAfterSize({true, true}, word(SIZE_RESTORED)).state.maximized);
 }
 
 }  // namespace

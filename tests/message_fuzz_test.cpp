@@ -1,12 +1,13 @@
 // Message fuzzing of the real main window while the frame loop runs: a million messages from fixed
 // seeds, sent and posted from the render hook, with extreme parameter values, among them
-// WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO and WM_DPICHANGED with real and null records; and
-// meanwhile messages of the same kinds sent by a second process. The cursor mode changes from
-// frame to frame (locked in a share of them, every kind of message sent while locked), and now and
-// then the platform names no foreground window for a while. Whatever arrives, the window stays
-// bound to its object, keeps the client size of the last WM_SIZE, the active flag follows the
-// platform's foreground window (a forged WM_ACTIVATE changes nothing while the window is in front;
-// with no answer its wParam decides until the loop, waiting with a limit, has one),
+// WM_NCCREATE, WM_SETTEXT, WM_GETMINMAXINFO and WM_DPICHANGED with real and null records, close
+// requests the application refuses and drops with made-up handles; and meanwhile messages of the
+// same kinds sent by a second process. The cursor mode changes from frame to frame (locked in a
+// share of them, every kind of message sent while locked), and now and then the platform names no
+// foreground window for a while. Whatever arrives, the window stays bound to its object, keeps the
+// client size of the last WM_SIZE, the active flag follows the platform's foreground window (a
+// forged WM_ACTIVATE changes nothing while the window is in front; with no answer its wParam
+// decides until the loop, waiting with a limit, has one),
 // no record is written past, the loop does not end before the window is destroyed, no handle is
 // taken or given back, the cursor stays hidden exactly while the mouse is acquired, and a device
 // change has every absent game pad asked again.
@@ -129,11 +130,11 @@ constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIV
                                           0xFFFF0001,  3,          0xFFFFFFFF};
 
 constexpr UINT kKinds[] = {
-    WM_KEYDOWN,     WM_KEYUP,        WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
-    WM_LBUTTONDOWN, WM_LBUTTONUP,    WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
-    WM_SIZE,        WM_ACTIVATE,     WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER,
-    WM_XBUTTONDOWN, WM_XBUTTONUP,    WM_MOUSEHWHEEL, WM_SETCURSOR,  WM_MOVE,         WM_KILLFOCUS,
-    WM_DEADCHAR,    WM_DISPLAYCHANGE};
+    WM_KEYDOWN,     WM_KEYUP,         WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
+    WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
+    WM_SIZE,        WM_ACTIVATE,      WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER,
+    WM_XBUTTONDOWN, WM_XBUTTONUP,     WM_MOUSEHWHEEL, WM_SETCURSOR,  WM_MOVE,         WM_KILLFOCUS,
+    WM_DEADCHAR,    WM_DISPLAYCHANGE, WM_MOUSELEAVE,  WM_CLOSE,      WM_DROPFILES};
 
 class Fuzzer {
  public:
@@ -172,6 +173,9 @@ class Fuzzer {
       close();
     }
   }
+
+  // The fuzzer's answer to onCloseRequest: only its own close goes through.
+  bool closing() const { return closing_; }
 
   void close() {
     closing_ = true;
@@ -252,6 +256,13 @@ class Fuzzer {
         if (lParam == 0) {
           return TRUE;
         }
+        break;
+      case WM_CLOSE:
+        // Refused by onCloseRequest until the fuzzer closes the window itself.
+        expect(closing_, "a close request the application refused was forwarded", message, w, l);
+        break;
+      case WM_DROPFILES:
+        expect(false, "a drop was forwarded", message, w, l);
         break;
       case WM_CONTEXTMENU:
         // The default shows the window menu for a point on the caption: a modal loop.
@@ -778,7 +789,10 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   TestApplication app;
   // A million messages take a minute or more, and many more under load.
   app.runTimeLimitSeconds = 1800;
+  // Drops with whatever handle the fuzzer makes up, and close requests that are refused.
+  app.acceptDroppedFiles = true;
   Fuzzer fuzzer(app, trace);
+  app.atCloseRequest = [&fuzzer](TestApplication&) { return fuzzer.closing(); };
   app.atRender = [&fuzzer](TestApplication&) { fuzzer.frame(); };
   app.atMessage = [&fuzzer](TestApplication&, UINT message, WPARAM wParam, LPARAM lParam) {
     return fuzzer.forwarded(message, wParam, lParam);

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "WindowControlLogic.h"
 #include "input/CursorModeLogic.h"
+#include "platform/ImageFromPixels.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {
@@ -127,6 +129,10 @@ void MouseInput::setCursorMode(CursorMode mode) {
   if (targetWindow != nullptr) {
     applyCursorMode();
   }
+  if (chosenCursorMode != CursorMode::kLocked && lockReturn.held) {
+    lockReturn.held = false;
+    sys().SetCursorPos(lockReturn.x, lockReturn.y);
+  }
 }
 
 void MouseInput::applyCursorMode() {
@@ -153,6 +159,10 @@ void MouseInput::takeCursorLock() {
     letGoCursorLock();
     chosenCursorMode = CursorMode::kHidden;
     return;
+  }
+  POINT before = {};
+  if (!lockReturn.held && sys().GetCursorPos(&before)) {
+    lockReturn = {true, before.x, before.y};
   }
   keepLockGeometry(geometry);
   sys().SetCursorPos(lockCentreScreenX, lockCentreScreenY);
@@ -195,6 +205,70 @@ void MouseInput::snapshot() {
   updateWheelDelta();
   takeStepMotion();
   latchButtons();
+}
+
+void MouseInput::setCursorShape(CursorShape shape) {
+  const std::uint16_t id = systemCursorId(shape);
+  // The arrow is the class cursor: the window's messages go on as without a shape.
+  HCURSOR cursor =
+      id == kArrowCursorId ? nullptr : sys().LoadCursorA(nullptr, MAKEINTRESOURCEA(id));
+  dropCustomCursor();
+  shapeCursor = cursor;
+  showChosenCursor();
+}
+
+void MouseInput::showChosenCursor() {
+  // At once when the pointer is over the window and no mode hides it; else at its next move.
+  POINT pointer = {};
+  if (targetWindow == nullptr || cursorModeRule(chosenCursorMode).hidesCursor ||
+      !sys().GetCursorPos(&pointer) || sys().WindowFromPoint(pointer) != targetWindow) {
+    return;
+  }
+  HCURSOR cursor = chosenCursor();
+  sys().SetCursor(cursor != nullptr ? cursor
+                                    : sys().LoadCursorA(nullptr, MAKEINTRESOURCEA(kArrowCursorId)));
+}
+
+bool MouseInput::setCustomCursor(int width, int height, const std::uint8_t* rgba, int hotX,
+                                 int hotY) {
+  if (rgba == nullptr || !isAcceptedImageSize(width, height) ||
+      !isHotSpotInside(width, height, hotX, hotY)) {
+    return false;
+  }
+  HICON cursor = createImageFromPixels(width, height, rgba, false, hotX, hotY);
+  if (cursor == nullptr) {
+    return false;
+  }
+  dropCustomCursor();
+  customCursor = cursor;
+  showChosenCursor();
+  return true;
+}
+
+void MouseInput::dropCustomCursor() {
+  if (customCursor != nullptr) {
+    // A cursor in use may not be destroyed: the class arrow takes its place first.
+    if (sys().GetCursor() == customCursor) {
+      sys().SetCursor(sys().LoadCursorA(nullptr, MAKEINTRESOURCEA(kArrowCursorId)));
+    }
+    sys().DestroyIcon(customCursor);
+    customCursor = nullptr;
+  }
+}
+
+bool MouseInput::setCursorPosition(int x, int y) {
+  if (targetWindow == nullptr) {
+    return false;
+  }
+  POINT point = {x, y};
+  if (!sys().ClientToScreen(targetWindow, &point)) {
+    return false;
+  }
+  if (lockInEffect) {
+    lockReturn = {true, point.x, point.y};
+    return true;
+  }
+  return sys().SetCursorPos(point.x, point.y) != FALSE;
 }
 
 }  // namespace velmora

@@ -28,8 +28,10 @@
 
 #include <cstdint>
 
-// The platform's window handle type, declared here so that this header needs no Windows header.
+// The platform's window and icon handle types, declared here so that this header needs no Windows
+// header.
 struct HWND__;
+struct HICON__;
 
 namespace velmora {
 
@@ -41,6 +43,21 @@ enum class MouseButton : std::uint8_t { kLeft = 0, kRight = 1, kMiddle = 2, kX1 
 
 // How the cursor behaves over the main window; see MouseInput::setCursorMode.
 enum class CursorMode : std::uint8_t { kNormal = 0, kHidden = 1, kLocked = 2 };
+
+// The cursor image over the main window's client area; see MouseInput::setCursorShape.
+enum class CursorShape {
+  kArrow,
+  kIBeam,
+  kCrosshair,
+  kHand,
+  kResizeHorizontal,
+  kResizeVertical,
+  kResizeDiagonalDown,  // top left to bottom right
+  kResizeDiagonalUp,    // bottom left to top right
+  kResizeAll,
+  kNotAllowed,
+  kWait
+};
 
 // The mouse's four settings; the defaults are the values a new mouse starts with.
 struct MouseSettings {
@@ -111,6 +128,24 @@ class MouseInput {
   // mode, the mouse acquired, and the cursor over the client area.
   bool hidesCursorFor(std::intptr_t lParam) const;
 
+  // Chooses the system cursor shown over the client area, at any time: at once when the pointer is
+  // over the active window, else from its next move over the client. kArrow (the default) is the
+  // window class's arrow; a value outside the enum is kArrow too. Drops a custom cursor. The hidden
+  // and locked modes still hide the cursor.
+  void setCursorShape(CursorShape shape);
+  // Makes a cursor from 32-bit RGBA rows (top row first, alpha 0 transparent) with its hot spot at
+  // (hotX, hotY) and shows it over the client area as setCursorShape does; the previous custom
+  // cursor is destroyed. False, with the current cursor kept, for a null image, a side below 1 or
+  // above 256, a hot spot outside the image, or a platform refusal.
+  bool setCustomCursor(int width, int height, const std::uint8_t* rgba, int hotX, int hotY);
+  // Moves the pointer to client pixel (x, y) of the main window. False while the mouse is not
+  // acquired (the window inactive) or when the platform refuses. In the locked mode the move also
+  // sets where the pointer goes back to when the mode is left.
+  bool setCursorPosition(int x, int y);
+  // The cursor the framework shows for a WM_SETCURSOR over the client area: null while the class
+  // cursor is to be shown (kArrow, no custom cursor).
+  HICON__* chosenCursor() const { return customCursor != nullptr ? customCursor : shapeCursor; }
+
   // Registers `window` for raw mouse input (once while acquired), hides the cursor when asked to
   // and starts the motion state afresh (motionX/Y read 0 until the next snapshot). False, with
   // nothing changed, for a null window or a failed registration. Called by the framework on
@@ -157,6 +192,10 @@ class MouseInput {
   void applyCursorMode();
   void takeCursorLock();
   void letGoCursorLock();
+  // Destroys the custom cursor, if any, after taking it off the screen.
+  void dropCustomCursor();
+  // Shows the chosen cursor now when the pointer is over the acquired window and no mode hides it.
+  void showChosenCursor();
   // Called by the frame loop before onFrame while locked: takes the lock again when the platform
   // has dropped the confinement or the cursor is outside the area (Wine confines and moves the
   // cursor only once the window holds the pointer, which can come frames after activation).
@@ -247,6 +286,15 @@ class MouseInput {
   std::int32_t lockCentreClientY = 0;
   std::int32_t lockCentreScreenX = 0;
   std::int32_t lockCentreScreenY = 0;
+  // The pointer's screen position when the lock was taken, put back when the locked mode is left.
+  struct LockReturn {
+    bool held = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+  } lockReturn;
+  // The chosen system cursor (null for the class arrow) and the custom cursor made from pixels.
+  HICON__* shapeCursor = nullptr;
+  HICON__* customCursor = nullptr;
 };
 
 // The program-wide reference to MouseInput::instance(), set by a static initialiser.

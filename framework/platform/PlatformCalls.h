@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 #include <gdiplus.h>
+#include <shellapi.h>
 
 #include <assert.h>
 
@@ -50,6 +51,9 @@ namespace velmora {
   X(ShowWindow) X(UpdateWindow) X(MoveWindow) X(SetWindowPos) X(GetWindowRect) X(GetClientRect)    \
   X(AdjustWindowRectEx) X(SetRect) X(GetSystemMetrics) X(GetWindowLongA) X(SetWindowLongA)         \
   X(IsIconic) X(GetForegroundWindow)                                                               \
+  X(IsZoomed) X(SetForegroundWindow) X(BringWindowToTop) X(SetFocus) X(FlashWindowEx)              \
+  X(SendMessageA) X(CreateIconIndirect) X(DestroyIcon) X(WindowFromPoint) X(GetCursor)             \
+  X(TrackMouseEvent) X(MsgWaitForMultipleObjectsEx)                                                \
   VELMORA_WINDOW_LONG_PTR_CALLS(X)                                                                 \
   X(SetWindowTextA) X(LoadIconA) X(LoadCursorA) X(MessageBoxA) X(GetDC) X(ReleaseDC)               \
   /* USER32: messages and input */                                                                 \
@@ -62,6 +66,9 @@ namespace velmora {
   X(OpenClipboard) X(CloseClipboard) X(EmptyClipboard) X(GetClipboardData) X(SetClipboardData)     \
   /* GDI32 */                                                                                      \
   X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers) X(DescribePixelFormat)                     \
+  X(CreateDIBSection) X(CreateBitmap) X(DeleteObject)                                              \
+  /* SHELL32: dropped files */                                                                     \
+  X(DragAcceptFiles) X(DragQueryFileW) X(DragQueryPoint) X(DragFinish)                             \
   /* KERNEL32 */                                                                                   \
   X(QueryPerformanceFrequency) X(QueryPerformanceCounter) VELMORA_DEPRECATED_ROW(X(GetVersionExA)) \
   X(GetModuleHandleA) X(GetProcAddress) X(LoadLibraryA) X(FreeLibrary) X(GetTickCount)            \

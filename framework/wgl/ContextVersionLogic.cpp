@@ -71,4 +71,12 @@ std::uint32_t mainPixelFormatFlags(std::uint32_t osMajorVersion) {
                              : mainPixelFormatBaseFlags;
 }
 
+const ContextAttribTable& contextAttribTableFor(bool compatibility) {
+  return compatibility ? compatibilityContextAttribTable : contextAttribTable;
+}
+
+bool keepsPlainContext(bool compatibility, std::int32_t minimumVersion) {
+  return compatibility && minimumVersion <= 0;
+}
+
 }  // namespace velmora

@@ -43,6 +43,34 @@ inline constexpr std::int32_t contextAttribTable[contextVersionCount][contextAtt
      contextForwardCompatibleBit, contextProfileMaskAttrib, contextCoreProfileBit, 0},
 };
 
+// The compatibility profile's bit, and the lists asked for with compatibilityContext: the same
+// versions without the forward-compatible flag (the flags pair stays, 0, for the extras), from 3.2
+// on with the compatibility profile; 3.0 and 3.1 name no profile, and are full contexts already.
+inline constexpr std::int32_t contextCompatibilityProfileBit = 0x2;
+inline constexpr std::int32_t
+    compatibilityContextAttribTable[contextVersionCount][contextAttribListCapacity] = {
+        {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 0, contextFlagsAttrib, 0, 0},
+        {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 1, contextFlagsAttrib, 0, 0},
+        {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 2, contextFlagsAttrib, 0,
+         contextProfileMaskAttrib, contextCompatibilityProfileBit, 0},
+        {contextMajorVersionAttrib, 3, contextMinorVersionAttrib, 3, contextFlagsAttrib, 0,
+         contextProfileMaskAttrib, contextCompatibilityProfileBit, 0},
+        {contextMajorVersionAttrib, 4, contextMinorVersionAttrib, 0, contextFlagsAttrib, 0,
+         contextProfileMaskAttrib, contextCompatibilityProfileBit, 0},
+        {contextMajorVersionAttrib, 4, contextMinorVersionAttrib, 1, contextFlagsAttrib, 0,
+         contextProfileMaskAttrib, contextCompatibilityProfileBit, 0},
+        {contextMajorVersionAttrib, 4, contextMinorVersionAttrib, 2, contextFlagsAttrib, 0,
+         contextProfileMaskAttrib, contextCompatibilityProfileBit, 0},
+};
+
+// The ladder's lists: the forward-compatible core ones, or with `compatibility` the ones above.
+using ContextAttribTable = std::int32_t[contextVersionCount][contextAttribListCapacity];
+const ContextAttribTable& contextAttribTableFor(bool compatibility);
+
+// Whether a compatibility request that got no rung keeps the plain context of wglCreateContext,
+// whose version the ladder cannot name: only when the minimum accepts whatever comes (0 or less).
+bool keepsPlainContext(bool compatibility, std::int32_t minimumVersion);
+
 // The value requestedGLVersion holds once the ladder is about to run: 0x10000 becomes the highest
 // index, every other value stays.
 std::int32_t resolvedRequestedVersion(std::int32_t requested);
@@ -56,9 +84,10 @@ std::int32_t ladderStartIndex(std::int32_t requested);
 // one gives a result other than none; returns that index and result, or anyVersionIndex and none.
 template <typename Result, typename TryList>
 std::int32_t walkContextLadder(std::int32_t requested, Result none, Result* result,
-                               TryList&& tryList) {
+                               TryList&& tryList,
+                               const ContextAttribTable& table = contextAttribTable) {
   for (std::int32_t index = ladderStartIndex(requested); index >= 0; --index) {
-    *result = tryList(index, contextAttribTable[index]);
+    *result = tryList(index, table[index]);
     if (*result != none) {
       return index;
     }

@@ -23,11 +23,14 @@ static_assert(sizeof kCallNames / sizeof kCallNames[0] == kCallCount, "one name 
 
 // Calls whose result is a value, not a status, and calls without a result.
 const char* const kCallsThatCannotFail[] = {
-    "DefWindowProcA",   "DispatchMessageA", "TranslateMessage",  "PostQuitMessage",   "ShowCursor",
-    "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA", "SetWindowLongPtrA", "ShowWindow",
-    "glViewport",       "glClearColor",     "glClear",           "GdiplusShutdown",   "_wassert",
-    "IsIconic",         "GetTickCount",     "GlobalFree",        "GlobalUnlock",      "glEnable",
-    "DispatchMessageW", "SetCursor",
+    "DefWindowProcA",    "DispatchMessageA", "TranslateMessage", "PostQuitMessage",
+    "ShowCursor",        "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA",
+    "SetWindowLongPtrA", "ShowWindow",       "glViewport",       "glClearColor",
+    "glClear",           "GdiplusShutdown",  "_wassert",         "IsIconic",
+    "GetTickCount",      "GlobalFree",       "GlobalUnlock",     "glEnable",
+    "DispatchMessageW",  "SetCursor",        "IsZoomed",         "SendMessageA",
+    "GetCursor",         "WindowFromPoint",  "DragAcceptFiles",  "DragQueryPoint",
+    "DragFinish",        "FlashWindowEx",    "SetFocus",
 };
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
@@ -94,6 +97,9 @@ R failureValue(Call call) {
     if (call == Call::GetMessageA || call == Call::GetRawInputData ||
         call == Call::MsgWaitForMultipleObjects) {
       return static_cast<R>(-1);
+    }
+    if (call == Call::MsgWaitForMultipleObjectsEx) {
+      return static_cast<R>(WAIT_FAILED);
     }
     // XInput answers with an error code; a pad that does not answer is reported as absent.
     if (call == Call::XInputGetState || call == Call::XInputSetState) {
@@ -315,6 +321,23 @@ void keepBooks(PlatformCallTrace& trace, const CallDetail& detail, bool failed, 
   } else if constexpr (C == Call::SetClipboardData) {
     if (result != nullptr) {
       trace.memoryGivenUp(static_cast<HGLOBAL>(std::get<1>(arguments)));
+    }
+  } else if constexpr (C == Call::CreateDIBSection || C == Call::CreateBitmap) {
+    if (result != nullptr) {
+      trace.bitmapCreated(result);
+    }
+  } else if constexpr (C == Call::DeleteObject) {
+    // A refused release counts as given back, as for the other handles: the code asked.
+    if (failed || result != FALSE) {
+      trace.bitmapDeleted(static_cast<HBITMAP>(std::get<0>(arguments)));
+    }
+  } else if constexpr (C == Call::CreateIconIndirect) {
+    if (result != nullptr) {
+      trace.iconCreated(result);
+    }
+  } else if constexpr (C == Call::DestroyIcon) {
+    if (failed || result != FALSE) {
+      trace.iconDestroyed(std::get<0>(arguments));
     }
   } else if constexpr (C == Call::LoadLibraryA) {
     if (result != nullptr) {
@@ -715,6 +738,12 @@ std::vector<std::string> PlatformCallTrace::unreleased(const std::vector<HWND>& 
   }
   if (clipboardOpen_) {
     held.push_back("clipboard left open");
+  }
+  if (!bitmaps_.empty()) {
+    held.push_back(std::to_string(bitmaps_.size()) + " bitmap(s) not deleted");
+  }
+  if (!icons_.empty()) {
+    held.push_back(std::to_string(icons_.size()) + " icon(s) or cursor(s) not destroyed");
   }
   if (!memoryBlocks_.empty()) {
     held.push_back(std::to_string(memoryBlocks_.size()) + " memory block(s) not freed");

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,11 @@ class PlatformCallTrace {
   void clipboardClosed() { clipboardOpen_ = false; }
   void clipboardUsed(Call call);
   void memoryAllocated(HGLOBAL block) { memoryBlocks_.push_back(block); }
+  // Bitmaps made for icons and cursors and deleted; icons and cursors made from them and destroyed.
+  void bitmapCreated(HBITMAP bitmap) { bitmaps_.insert(bitmap); }
+  void bitmapDeleted(HBITMAP bitmap) { bitmaps_.erase(bitmap); }
+  void iconCreated(HICON icon) { icons_.insert(icon); }
+  void iconDestroyed(HICON icon) { icons_.erase(icon); }
   // Freed, or handed to the clipboard, which owns it from then on.
   void memoryGivenUp(HGLOBAL block);
   // Libraries loaded through the table and not freed, by name.
@@ -191,6 +197,8 @@ class PlatformCallTrace {
   int rawInputRegistrations_ = 0;
   bool clipboardOpen_ = false;
   std::vector<HGLOBAL> memoryBlocks_;
+  std::set<HBITMAP> bitmaps_;
+  std::set<HICON> icons_;
   std::map<HMODULE, std::string> libraries_;
   std::map<std::uint32_t, HWND> rawInputTargets_;  // usage page << 16 | usage -> target
   struct Violation {

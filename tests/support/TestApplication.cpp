@@ -94,6 +94,10 @@ void TestApplication::onResize(int width, int height) {
   }
 }
 
+bool TestApplication::onCloseRequest() {
+  return atCloseRequest ? atCloseRequest(*this) : GL3Application::onCloseRequest();
+}
+
 LRESULT TestApplication::onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG seen = {};
   seen.hwnd = window;

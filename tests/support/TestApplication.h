@@ -66,6 +66,8 @@ class TestApplication : public GL3Application {
 
   // Extra work run inside a hook after it has recorded (and before it closes or throws).
   std::function<void(TestApplication&)> atInit, atUpdate, atRender, atShutdown, atResize;
+  // Answers onCloseRequest when set (the default hook's true otherwise).
+  std::function<bool(TestApplication&)> atCloseRequest;
   // Runs in onWindowMessage after recording; a value it returns answers the message instead of
   // DefWindowProcA (useful for commands whose default would open a modal loop).
   std::function<std::optional<LRESULT>(TestApplication&, UINT message, WPARAM wParam,
@@ -91,6 +93,7 @@ class TestApplication : public GL3Application {
   void onUpdate(float stepSeconds) override;
   LRESULT onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void onResize(int width, int height) override;
+  bool onCloseRequest() override;
 
  private:
   void throwIfAsked(Hook hook, UINT message = 0);
