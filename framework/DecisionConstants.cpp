@@ -35,6 +35,7 @@ static_assert(supportCompositionFlag == PFD_SUPPORT_COMPOSITION);
 static_assert(kKeyDownMessage == WM_KEYDOWN && kKeyUpMessage == WM_KEYUP &&
               kCharMessage == WM_CHAR);
 static_assert(kSystemKeyDownMessage == WM_SYSKEYDOWN && kSystemKeyUpMessage == WM_SYSKEYUP);
+static_assert(kProcessKey == VK_PROCESSKEY);
 static_assert(kMouseWheelMessage == WM_MOUSEWHEEL);
 static_assert(kMouseHorizontalWheelMessage == WM_MOUSEHWHEEL);
 static_assert(kLeftButtonDownMessage == WM_LBUTTONDOWN);

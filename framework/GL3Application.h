@@ -282,6 +282,8 @@ class GL3Application {
   void reconcileShiftKeys();
   // Calls the event hook a key, button or wheel message carries; part of handleMessage.
   void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
+  // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
+  bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
   // Switches between the framed window and a borderless topmost popup covering the primary screen
   // (the display mode is kept); clientWidth and clientHeight follow. Call it from onUpdate or
   // onWindowMessage. Losing activation in full screen minimises the window, still in full screen.
@@ -508,6 +510,8 @@ class GL3Application {
   std::uint8_t reportedButtons = 0;
   std::int32_t reportedButtonX = 0;
   std::int32_t reportedButtonY = 0;
+  // A fake left Control ahead of AltGr went unreported: its release goes unreported too.
+  bool altGrControlHidden = false;
   // The queued message the frame loop is dispatching, null outside DispatchMessageA: tells a
   // posted message from one sent within the thread.
   const MSG* postedInDispatch = nullptr;

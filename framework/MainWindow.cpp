@@ -365,12 +365,45 @@ void GL3Application::reconcileShiftKeys() {
   }
 }
 
+bool GL3Application::hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto flags = static_cast<std::uint64_t>(static_cast<std::uint32_t>(lParam));
+  if (mayBeAltGrControl(message, wParam, flags)) {
+    // The platform posts the fake Control and the right Alt together, with one time stamp.
+    TimedKeyMessage control;
+    control.message = message;
+    control.wParam = wParam;
+    control.lParam = flags;
+    control.time = static_cast<std::uint32_t>(sys().GetMessageTime());
+    MSG queued = {};
+    const bool hasNext =
+        sys().PeekMessageA(&queued, window, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) != FALSE;
+    TimedKeyMessage next;
+    next.message = queued.message;
+    next.wParam = queued.wParam;
+    next.lParam = static_cast<std::uint32_t>(queued.lParam);
+    next.time = static_cast<std::uint32_t>(queued.time);
+    altGrControlHidden = isAltGrControl(control, hasNext, next);
+    return altGrControlHidden;
+  }
+  const bool controlUp = (message == WM_KEYUP || message == WM_SYSKEYUP) &&
+                         (wParam == VK_CONTROL || wParam == VK_LCONTROL) &&
+                         (flags & (1u << 24)) == 0;
+  if (controlUp && altGrControlHidden) {
+    altGrControlHidden = false;
+    return true;
+  }
+  return false;
+}
+
 void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   if (isKeyMessage(message)) {
     KeyboardInput& keyboardInput = KeyboardInput::instance();
     KeyEvent event = keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam),
                                          keyboardInput.heldModifiers());
     event.locks = keyboardInput.toggledLocks();
+    if (!isReportedKeyEvent(event) || hidesAltGrControl(message, wParam, lParam)) {
+      return;
+    }
     onKey(keyboardInput.reportKeyEvent(event));
     return;
   }

@@ -259,6 +259,79 @@ TEST_F(EventHooks, ModifiersApartFromLocksAndOnButtons) {
   EXPECT_EQ(0u, MouseInput::instance().buttonModifiers);
 }
 
+// The message the queue holds next, and the time of the one being handled.
+struct QueueScript {
+  bool hasNext = false;
+  MSG next = {};
+  LONG time = 0;
+  UINT peekFlags = 0;
+} queueScript;
+
+BOOL WINAPI scriptedPeek(LPMSG message, HWND, UINT, UINT, UINT flags) {
+  queueScript.peekFlags = flags;
+  if (queueScript.hasNext) {
+    *message = queueScript.next;
+  }
+  return queueScript.hasNext ? TRUE : FALSE;
+}
+
+LONG WINAPI scriptedMessageTime() { return queueScript.time; }
+
+TEST_F(EventHooks, AltGrsFakeControlIsNoControlPress) {
+  ScopedOverride peek(sys().PeekMessageA, &scriptedPeek);
+  ScopedOverride time(sys().GetMessageTime, &scriptedMessageTime);
+  app.keys.clear();
+  // AltGr: the platform's left Control, then the right Alt with the same time.
+  queueScript = {};
+  queueScript.hasNext = true;
+  queueScript.next.message = WM_KEYDOWN;
+  queueScript.next.wParam = VK_MENU;
+  queueScript.next.lParam = 0x01380001;
+  queueScript.next.time = queueScript.time = 700;
+  send(WM_KEYDOWN, VK_CONTROL, 0x001D0001);
+  EXPECT_TRUE(app.keys.empty());
+  EXPECT_EQ(static_cast<UINT>(PM_NOREMOVE), queueScript.peekFlags & PM_REMOVE);
+  queueScript.hasNext = false;
+  send(WM_KEYDOWN, VK_MENU, 0x01380001);
+  send(WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC01D0001u));
+  send(WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC1380001u));
+  ASSERT_EQ(2u, app.keys.size());
+  EXPECT_EQ(VK_RMENU, app.keys[0].virtualKey);
+  EXPECT_TRUE(app.keys[0].down);
+  EXPECT_EQ(kModifierControl | kModifierAlt, app.keys[0].modifiers);  // AltGr is Control + Alt
+  EXPECT_EQ(VK_RMENU, app.keys[1].virtualKey);
+  EXPECT_FALSE(app.keys[1].down);
+
+  // A Control the user presses, with a right Alt stamped later: reported, and so is its release.
+  app.keys.clear();
+  queueScript.hasNext = true;
+  queueScript.next.time = 701;
+  send(WM_KEYDOWN, VK_CONTROL, 0x001D0001);
+  queueScript.hasNext = false;
+  send(WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC01D0001u));
+  ASSERT_EQ(2u, app.keys.size());
+  EXPECT_EQ(VK_LCONTROL, app.keys[0].virtualKey);
+  EXPECT_TRUE(app.keys[0].down);
+  EXPECT_EQ(VK_LCONTROL, app.keys[1].virtualKey);
+  EXPECT_FALSE(app.keys[1].down);
+}
+
+TEST_F(EventHooks, KeysTheInputMethodTakesGiveNoKeyEvent) {
+  app.keys.clear();
+  send(WM_KEYDOWN, VK_PROCESSKEY, 0x001E0001);
+  EXPECT_TRUE(app.sawMessage(WM_KEYDOWN, VK_PROCESSKEY));  // still forwarded
+  send(WM_KEYUP, VK_PROCESSKEY, static_cast<LPARAM>(0xC01E0001u));
+  EXPECT_TRUE(app.keys.empty());
+  // A key without a scan code is known by its virtual key, down and up.
+  send(WM_KEYDOWN, 'B', 0x00000001);
+  send(WM_KEYUP, 'B', static_cast<LPARAM>(0xC0000001u));
+  ASSERT_EQ(2u, app.keys.size());
+  EXPECT_EQ('B', app.keys[0].virtualKey);
+  EXPECT_EQ(0, app.keys[0].scanCode);
+  EXPECT_EQ('B', app.keys[1].virtualKey);
+  EXPECT_FALSE(app.keys[1].down);
+}
+
 TEST_F(EventHooks, ButtonsAndWheelsArriveWithTheirValues) {
   send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
   send(WM_RBUTTONUP, 0, MAKELPARAM(0xFFFB, 7));

@@ -226,6 +226,7 @@ TEST_F(RealWindows, VisibleCursorIsNotTouched) {
 // A scripted raw-input record, and what the reader asked for.
 struct RawScript {
   DWORD type = RIM_TYPEMOUSE;
+  USHORT flags = MOUSE_MOVE_RELATIVE;
   LONG lastX = 0;
   LONG lastY = 0;
   UINT result = kMouseRecordSize;
@@ -244,6 +245,7 @@ UINT WINAPI scriptedRawInput(HRAWINPUT handle, UINT command, LPVOID data, PUINT 
   RAWINPUT record = {};
   record.header.dwType = rawScript.type;
   record.header.dwSize = kMouseRecordSize;
+  record.data.mouse.usFlags = rawScript.flags;
   record.data.mouse.lLastX = rawScript.lastX;
   record.data.mouse.lLastY = rawScript.lastY;
   std::memcpy(data, &record, sizeof record);
@@ -252,8 +254,9 @@ UINT WINAPI scriptedRawInput(HRAWINPUT handle, UINT command, LPVOID data, PUINT 
 
 // Feeds one WM_INPUT whose record the script supplies.
 void feedScripted(MouseInput& mouse, LONG x, LONG y, DWORD type = RIM_TYPEMOUSE,
-                  UINT result = kMouseRecordSize) {
+                  UINT result = kMouseRecordSize, USHORT flags = MOUSE_MOVE_RELATIVE) {
   rawScript.type = type;
+  rawScript.flags = flags;
   rawScript.lastX = x;
   rawScript.lastY = y;
   rawScript.result = result;
@@ -341,6 +344,59 @@ TEST(RawInput, StepMotionSumsTheRecordsReadSinceTheLastSnapshot) {
   EXPECT_EQ(0, mouse.motionX);
   EXPECT_EQ(0, mouse.motionY);
   EXPECT_NE(0.0f, mouse.deltaX);  // the latest sample is kept all the same
+}
+
+// A primary screen of 1000 x 500 and a virtual desktop of 3000 x 1000 from (-1000, -200).
+int WINAPI scriptedScreens(int index) {
+  switch (index) {
+    case SM_CXSCREEN:
+      return 1000;
+    case SM_CYSCREEN:
+      return 500;
+    case SM_XVIRTUALSCREEN:
+      return -1000;
+    case SM_YVIRTUALSCREEN:
+      return -200;
+    case SM_CXVIRTUALSCREEN:
+      return 3000;
+    case SM_CYVIRTUALSCREEN:
+      return 1000;
+    default:
+      return 0;
+  }
+}
+
+TEST(RawInput, AbsoluteRecordsMoveByThePixelsBetweenSuccessivePositions) {
+  ScopedOverride screens(sys().GetSystemMetrics, &scriptedScreens);
+  constexpr USHORT kPrimary = MOUSE_MOVE_ABSOLUTE;
+  constexpr USHORT kVirtual = MOUSE_MOVE_ABSOLUTE | MOUSE_VIRTUAL_DESKTOP;
+  struct Record {
+    LONG x;
+    LONG y;
+    USHORT flags;
+    std::int32_t motionX;  // the step motion summed so far
+    std::int32_t motionY;
+  };
+  const Record records[] = {
+      {0, 0, kPrimary, 0, 0},              // the first: no motion
+      {65535, 65535, kPrimary, 999, 499},  // across the primary screen
+      {32768, 65535, kPrimary, 500, 499},
+      {3, 1, MOUSE_MOVE_RELATIVE, 503, 500},
+      {0, 0, kVirtual, 503, 500},            // after a relative one: afresh
+      {65535, 65535, kVirtual, 3502, 1499},  // across the virtual desktop
+  };
+  MouseInput mouse;
+  mouse.filteringEnabled = false;
+  for (const Record& r : records) {
+    feedScripted(mouse, r.x, r.y, RIM_TYPEMOUSE, kMouseRecordSize, r.flags);
+    EXPECT_EQ(r.motionX, mouse.unsnappedMotionX) << r.x << "," << r.y << " flags " << r.flags;
+    EXPECT_EQ(r.motionY, mouse.unsnappedMotionY) << r.x << "," << r.y << " flags " << r.flags;
+  }
+  mouse.snapshot();
+  EXPECT_EQ(3502, mouse.motionX);
+  EXPECT_EQ(1499, mouse.motionY);
+  EXPECT_EQ(2999.0f, mouse.deltaX);
+  EXPECT_EQ(999.0f, mouse.deltaY);
 }
 
 TEST(RawInput, RecordsThatAreNotReadAddNoMotion) {

@@ -9,7 +9,8 @@ namespace velmora {
 // Bits of KeyEvent::modifiers (Shift, Control, Alt, Super) and KeyEvent::locks (Caps Lock, Num
 // Lock), as the key messages taken so far tell: the keyboard follows them, and reads the thread's
 // key states afresh at every update step's snapshot and at activation. AltGr on Windows is
-// Control + Alt.
+// Control + Alt: its right Alt is reported (VK_RMENU, with kModifierControl | kModifierAlt), while
+// the left Control the platform sends ahead of it is reported neither down nor up.
 constexpr std::uint32_t kModifierShift = 0x01;
 constexpr std::uint32_t kModifierControl = 0x02;
 constexpr std::uint32_t kModifierAlt = 0x04;
@@ -20,7 +21,10 @@ constexpr std::uint32_t kModifierNumLock = 0x20;   // toggled on
 // One key going down (again, when held: repeat) or up. A release reports the virtual key its press
 // reported (Num Lock toggled while a key pad key is held changes nothing), and every key reported
 // down gets its release: when the window loses the activation, the keys still held are released
-// before anything else is told.
+// before anything else is told. Key messages an input method takes while it composes (the platform
+// names them VK_PROCESSKEY) give no event; the characters it composes arrive through onText. A key
+// message without a scan code still gives its event: scanCode 0, the key known by its virtual key,
+// and its press and release match whether either carries a scan code.
 struct KeyEvent {
   // The virtual key as the keyboard layout maps it (VK_ESCAPE, 'A', ...): an AZERTY keyboard gives
   // 'A' where a QWERTY one gives 'Q'. Shift, Control and Alt come sided (VK_LSHIFT, VK_RCONTROL,

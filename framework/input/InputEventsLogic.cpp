@@ -56,6 +56,30 @@ KeyEvent keyEventFromMessage(std::uint32_t message, std::uint64_t wParam, std::u
   return event;
 }
 
+bool isReportedKeyEvent(const KeyEvent& event) { return event.virtualKey != kProcessKey; }
+
+namespace {
+
+bool isExtendedKey(std::uint64_t lParam) { return (lParam & (1u << 24)) != 0; }
+
+}  // namespace
+
+bool mayBeAltGrControl(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+  const auto key = static_cast<std::int32_t>(wParam & 0x7FFFFFFFu);
+  return isKeyDownMessage(message) && (key == kControlKey || key == kLeftControlKey) &&
+         !isExtendedKey(lParam);
+}
+
+bool isAltGrControl(const TimedKeyMessage& control, bool hasNext, const TimedKeyMessage& next) {
+  if (!hasNext || !mayBeAltGrControl(control.message, control.wParam, control.lParam)) {
+    return false;
+  }
+  const auto nextKey = static_cast<std::int32_t>(next.wParam & 0x7FFFFFFFu);
+  const bool rightAlt =
+      (nextKey == kAltKey && isExtendedKey(next.lParam)) || nextKey == kRightAltKey;
+  return isKeyDownMessage(next.message) && rightAlt && next.time == control.time;
+}
+
 std::uint32_t modifiersFromKeyStates(const ModifierKeyStates& states) {
   std::uint32_t modifiers = 0;
   if (isDown(states.shift)) modifiers |= kModifierShift;

@@ -44,6 +44,10 @@ constexpr std::int32_t kNumLockKey = 0x90;
 bool isKeyMessage(std::uint32_t message);
 // Whether the message is WM_KEYDOWN or WM_SYSKEYDOWN.
 bool isKeyDownMessage(std::uint32_t message);
+// The virtual key an input method puts in the key messages it takes while composing.
+constexpr std::int32_t kProcessKey = 0xE5;
+// Whether a key event goes to onKey: not one the input method took (kProcessKey).
+bool isReportedKeyEvent(const KeyEvent& event);
 
 // Returns the key event a key message carries (isKeyMessage must hold); `modifiers` as assembled
 // by modifiersFromKeyStates. A virtual key outside 0..255 is kept as it came.
@@ -68,6 +72,21 @@ struct ModifierKeyStates {
 
 // Returns the kModifier* bits for those states.
 std::uint32_t modifiersFromKeyStates(const ModifierKeyStates& states);
+
+// A key message with the time the platform stamped on it.
+struct TimedKeyMessage {
+  std::uint32_t message = 0;
+  std::uint64_t wParam = 0;
+  std::uint64_t lParam = 0;
+  std::uint32_t time = 0;
+};
+
+// Whether a key message could be the fake left Control the platform sends ahead of AltGr's right
+// Alt (a Control key-down, not extended): only then is the next message worth a look.
+bool mayBeAltGrControl(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam);
+// Whether `control` is that fake Control: `next`, the message after it (when `hasNext`), is a
+// right-Alt key-down stamped with the same time.
+bool isAltGrControl(const TimedKeyMessage& control, bool hasNext, const TimedKeyMessage& next);
 
 // A mouse button message: which button, and whether it went down.
 struct ButtonMessage {

@@ -153,6 +153,10 @@ KeyEvent KeyboardInput::reportKeyEvent(const KeyEvent& event) {
       reported.virtualKey = pressed;
     }
     pressed = event.down ? reported.virtualKey : 0;
+    // A press that came without a scan code is let go here all the same.
+    if (!event.down && isValidKey(reported.virtualKey)) {
+      clearBit(reportedByKeyBits, reported.virtualKey);
+    }
     return reported;
   }
   if (!isValidKey(event.virtualKey)) {
@@ -162,6 +166,10 @@ KeyEvent KeyboardInput::reportKeyEvent(const KeyEvent& event) {
     setBit(reportedByKeyBits, event.virtualKey);
   } else {
     clearBit(reportedByKeyBits, event.virtualKey);
+    // A release without a scan code lets go a press of the same key that had one.
+    for (std::int32_t& pressed : reportedAtPosition) {
+      if (pressed == event.virtualKey) pressed = 0;
+    }
   }
   return reported;
 }

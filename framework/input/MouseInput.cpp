@@ -85,10 +85,28 @@ void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std
       if (copied == static_cast<UINT>(-1) || copied < kMouseRecordSize) {
         return;
       }
-      if (rawRecord.header.dwType != RIM_TYPEMOUSE || !rawMotionCounts()) {
+      if (rawRecord.header.dwType != RIM_TYPEMOUSE) {
         return;
       }
-      applyRawMotion(rawRecord.data.mouse.lLastX, rawRecord.data.mouse.lLastY);
+      const RAWMOUSE& report = rawRecord.data.mouse;
+      if ((report.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) {
+        // Remote desktops, virtual machines and tablets report where the pointer is, 0..65535
+        // across the virtual desktop or the primary screen.
+        const bool virtualDesktop = (report.usFlags & MOUSE_VIRTUAL_DESKTOP) != 0;
+        const int originX = virtualDesktop ? sys().GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
+        const int originY = virtualDesktop ? sys().GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
+        const int width = sys().GetSystemMetrics(virtualDesktop ? SM_CXVIRTUALSCREEN : SM_CXSCREEN);
+        const int height =
+            sys().GetSystemMetrics(virtualDesktop ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
+        applyAbsolutePosition(absoluteToPixel(report.lLastX, originX, width),
+                              absoluteToPixel(report.lLastY, originY, height), rawMotionCounts());
+        return;
+      }
+      forgetAbsolutePosition();
+      if (!rawMotionCounts()) {
+        return;
+      }
+      applyRawMotion(report.lLastX, report.lLastY);
       return;
     }
     case WM_MOUSEMOVE:

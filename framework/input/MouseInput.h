@@ -8,7 +8,10 @@
 //   cursorX, cursorY    client coordinates in pixels, from the latest WM_MOUSEMOVE (may be negative
 //                       while the mouse is captured outside the client area)
 //   deltaX, deltaY      the motion of the latest raw-input message in raw mouse counts (not pixels,
-//                       not summed over messages, kept when the mouse stops); filtered and
+//                       not summed over messages, kept when the mouse stops); a device that
+//                       reports absolute positions (remote desktop, virtual machine, pen tablet)
+//                       counts the pixels moved since its previous report, on the virtual desktop
+//                       where it says so, else on the primary screen; filtered and
 //                       smoothed while filteringEnabled: a calmed sample of the mouse's speed, not
 //                       a distance. Raw input arrives only while the main window is in the
 //                       foreground.
@@ -171,6 +174,16 @@ class MouseInput {
   // Platform-free steps of the operations above, for tests and tools; applications need none.
   void resetMotionState();
   void applyRawMotion(std::int32_t lastX, std::int32_t lastY);
+  // An absolute raw report at pixel (x, y): moves by the difference from the previous absolute
+  // report; the first one after acquire or after a relative report only sets the position. With
+  // `counts` false (the lock settling) the position is kept without motion.
+  void applyAbsolutePosition(std::int32_t x, std::int32_t y, bool counts = true);
+  // A relative report ends a run of absolute ones: the next absolute report starts afresh.
+  void forgetAbsolutePosition() { hasAbsolutePosition = false; }
+  // An absolute coordinate, 0 to 65535 across `extent` pixels from `origin`, as the pixel it
+  // names: 0 is the first pixel, 65535 the last; out-of-range values are clamped.
+  static std::int32_t absoluteToPixel(std::int32_t coordinate, std::int32_t origin,
+                                      std::int32_t extent);
   void trackCursor(std::intptr_t lParam);
   void accumulateWheel(std::uintptr_t wParam);
   void exchangeButtonBuffers();
@@ -295,6 +308,11 @@ class MouseInput {
   // The chosen system cursor (null for the class arrow) and the custom cursor made from pixels.
   HICON__* shapeCursor = nullptr;
   HICON__* customCursor = nullptr;
+  // The pixel of the latest absolute raw report, and whether there is one since acquire or since
+  // the latest relative report.
+  bool hasAbsolutePosition = false;
+  std::int32_t absoluteX = 0;
+  std::int32_t absoluteY = 0;
 };
 
 // The program-wide reference to MouseInput::instance(), set by a static initialiser.

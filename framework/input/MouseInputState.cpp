@@ -122,6 +122,7 @@ void MouseInput::resetMotionState() {
   unframedMotionX = unframedMotionY = 0;
   heldButtonBits = unsnappedPressBits = tappedButtonBits = 0;
   currentSideButtonBits = previousSideButtonBits = 0;
+  hasAbsolutePosition = false;
 }
 
 void MouseInput::applyRawMotion(std::int32_t lastX, std::int32_t lastY) {
@@ -140,6 +141,33 @@ void MouseInput::applyRawMotion(std::int32_t lastX, std::int32_t lastY) {
     deltaX = filteredX;
     deltaY = filteredY;
   }
+}
+
+void MouseInput::applyAbsolutePosition(std::int32_t x, std::int32_t y, bool counts) {
+  const bool moves = hasAbsolutePosition && counts;
+  const auto movedX = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) -
+                                                static_cast<std::uint32_t>(absoluteX));
+  const auto movedY = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) -
+                                                static_cast<std::uint32_t>(absoluteY));
+  absoluteX = x;
+  absoluteY = y;
+  hasAbsolutePosition = true;
+  if (moves) {
+    applyRawMotion(movedX, movedY);
+  }
+}
+
+std::int32_t MouseInput::absoluteToPixel(std::int32_t coordinate, std::int32_t origin,
+                                         std::int32_t extent) {
+  constexpr std::int64_t kFullScale = 65535;
+  if (extent <= 1) {
+    return origin;
+  }
+  const std::int64_t clamped =
+      coordinate < 0 ? 0 : (coordinate > kFullScale ? kFullScale : coordinate);
+  // Rounded to the nearest pixel, so that 65535 lands on the last one.
+  const std::int64_t offset = (clamped * (extent - 1) + kFullScale / 2) / kFullScale;
+  return static_cast<std::int32_t>(origin + offset);
 }
 
 void MouseInput::trackCursor(std::intptr_t lParam) {

@@ -59,7 +59,7 @@ namespace velmora {
   /* USER32: messages and input */                                                                 \
   X(PeekMessageA) X(GetMessageA) X(WaitMessage) X(TranslateMessage) X(DispatchMessageA)            \
   X(PostMessageA) X(PostQuitMessage) X(ShowCursor) X(GetKeyboardState) X(GetKeyState)              \
-  X(GetAsyncKeyState) X(MsgWaitForMultipleObjects) X(InSendMessageEx)                              \
+  X(GetAsyncKeyState) X(MsgWaitForMultipleObjects) X(InSendMessageEx) X(GetMessageTime)           \
   X(RegisterRawInputDevices) X(GetRawInputData) X(PeekMessageW) X(DispatchMessageW)                \
   X(ClipCursor) X(GetClipCursor) X(SetCursorPos) X(GetCursorPos) X(SetCursor) X(ClientToScreen)    \
   /* USER32: clipboard */                                                                          \

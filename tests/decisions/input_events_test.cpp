@@ -66,6 +66,51 @@ TEST(InputEventsLogic, KeyMessagesAreReadApart) {
   EXPECT_FALSE(isKeyDownMessage(kKeyUp));
 }
 
+TEST(InputEventsLogic, AltGrsControlIsTheOneARightAltFollowsAtTheSameTime) {
+  constexpr std::uint32_t kDown = 0x0100, kUp = 0x0101, kSystemDown = 0x0104;
+  const TimedKeyMessage fakeControl{kDown, 0x11, 0x001D0001, 500};
+  const TimedKeyMessage rightAlt{kDown, 0x12, 0x01380001, 500};
+  struct Case {
+    const char* name;
+    TimedKeyMessage control;
+    bool hasNext;
+    TimedKeyMessage next;
+    bool altGr;
+  };
+  const Case cases[] = {
+      {"AltGr", fakeControl, true, rightAlt, true},
+      {"AltGr, sided right Alt", fakeControl, true, {kDown, 0xA5, 0x01380001, 500}, true},
+      {"AltGr, system key-down", fakeControl, true, {kSystemDown, 0x12, 0x21380001, 500}, true},
+      {"sided left Control", {kDown, 0xA2, 0x001D0001, 500}, true, rightAlt, true},
+      {"nothing follows", fakeControl, false, rightAlt, false},
+      {"a later right Alt", fakeControl, true, {kDown, 0x12, 0x01380001, 501}, false},
+      {"left Alt", fakeControl, true, {kDown, 0x12, 0x00380001, 500}, false},
+      {"right Alt let go", fakeControl, true, {kUp, 0x12, 0xC1380001, 500}, false},
+      {"another key", fakeControl, true, {kDown, 'A', 0x001E0001, 500}, false},
+      {"right Control", {kDown, 0x11, 0x011D0001, 500}, true, rightAlt, false},
+      {"Control let go", {kUp, 0x11, 0xC01D0001, 500}, true, rightAlt, false},
+      {"Shift", {kDown, 0x10, 0x002A0001, 500}, true, rightAlt, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.altGr, isAltGrControl(c.control, c.hasNext, c.next)) << c.name;
+  }
+  EXPECT_TRUE(mayBeAltGrControl(kDown, 0x11, 0x001D0001));
+  EXPECT_FALSE(mayBeAltGrControl(kDown, 0x11, 0x011D0001));
+  EXPECT_FALSE(mayBeAltGrControl(kDown, 'A', 0x001E0001));
+}
+
+TEST(InputEventsLogic, KeysTheInputMethodTakesAreNoKeyEvents) {
+  KeyEvent event;
+  event.virtualKey = 0xE5;  // the input method composing
+  EXPECT_FALSE(isReportedKeyEvent(event));
+  event.down = true;
+  EXPECT_FALSE(isReportedKeyEvent(event));
+  for (const std::int32_t key : {0x41, 0xE4, 0xE6, 0x00}) {
+    event.virtualKey = key;
+    EXPECT_TRUE(isReportedKeyEvent(event)) << key;
+  }
+}
+
 TEST(InputEventsLogic, ModifiersComeFromTheDownAndToggleBits) {
   ModifierKeyStates states;
   EXPECT_EQ(0u, modifiersFromKeyStates(states));

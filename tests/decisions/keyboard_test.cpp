@@ -264,5 +264,30 @@ TEST(KeyboardState, ReleaseReportsThePressAndEveryHeldKeyIsReleasedOnce) {
   EXPECT_EQ(0x23, keyboard.reportKeyEvent(keyEvent(0x23, 0x4F, false)).virtualKey);
 }
 
+TEST(KeyboardState, APressAndItsReleaseMatchWhetherOrNotEitherCarriesAScanCode) {
+  struct Case {
+    const char* name;
+    KeyEvent press;
+    KeyEvent release;
+  };
+  const Case cases[] = {
+      {"press with a scan code, release without", keyEvent(0x41, 0x1E, true),
+       keyEvent(0x41, 0, false)},
+      {"press without a scan code, release with", keyEvent(0x41, 0, true),
+       keyEvent(0x41, 0x1E, false)},
+      {"neither", keyEvent(0x41, 0, true), keyEvent(0x41, 0, false)},
+      {"both", keyEvent(0x41, 0x1E, true), keyEvent(0x41, 0x1E, false)},
+  };
+  for (const Case& c : cases) {
+    KeyboardInput keyboard;
+    EXPECT_EQ(0x41, keyboard.reportKeyEvent(c.press).virtualKey) << c.name;
+    EXPECT_EQ(0x41, keyboard.reportKeyEvent(c.release).virtualKey) << c.name;
+    // Let go once: nothing is owed at deactivation.
+    std::vector<KeyEvent> releases;
+    keyboard.releaseReportedKeys([&](const KeyEvent& release) { releases.push_back(release); });
+    EXPECT_TRUE(releases.empty()) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -181,5 +181,77 @@ TEST(MouseState, ResetClearsTheStepMotionAndWhatWasNotYetSnapped) {
   EXPECT_EQ(2, mouse.motionY);
 }
 
+TEST(MouseState, AbsoluteCoordinatesScaleToPixels) {
+  struct Case {
+    std::int32_t coordinate;
+    std::int32_t origin;
+    std::int32_t extent;
+    std::int32_t pixel;
+  };
+  const Case cases[] = {
+      {0, 0, 1920, 0},
+      {65535, 0, 1920, 1919},
+      {32768, 0, 1920, 960},
+      {18, 0, 1920, 1},
+      {17, 0, 1920, 0},
+      {0, -1280, 3200, -1280},
+      {65535, -1280, 3200, 1919},
+      {-5, 0, 1920, 0},
+      {70000, 0, 1920, 1919},
+      {65535, 0, 1, 0},
+      {65535, 7, 0, 7},
+      {65535, 0, -4, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.pixel, MouseInput::absoluteToPixel(c.coordinate, c.origin, c.extent))
+        << c.coordinate << " over " << c.extent << " from " << c.origin;
+  }
+}
+
+TEST(MouseState, AbsoluteReportsMoveByTheDifferenceOfSuccessivePositions) {
+  // Each report: absolute or relative, the values, whether motion counts; then the step motion
+  // expected after it.
+  struct Report {
+    bool absolute;
+    std::int32_t x;
+    std::int32_t y;
+    bool counts;
+    std::int32_t motionX;
+    std::int32_t motionY;
+  };
+  const std::vector<Report> reports = {
+      {true, 500, 400, true, 0, 0},    // the first absolute report: no motion
+      {true, 510, 395, true, 10, -5},  // the difference
+      {true, 510, 395, true, 10, -5},  // the same place: no more
+      {true, 490, 405, true, -10, 5},  // back again
+      {false, 3, 4, true, -7, 9},      // a relative report counts as it is
+      {true, 900, 100, true, -7, 9},   // after relative ones: starts afresh
+      {true, 905, 101, false, -7, 9},  // not counting: position kept, no motion
+      {true, 906, 103, true, -6, 11},  // from the kept position
+  };
+  MouseInput mouse;
+  mouse.filteringEnabled = false;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const Report& r = reports[i];
+    if (r.absolute) {
+      mouse.applyAbsolutePosition(r.x, r.y, r.counts);
+    } else {
+      mouse.forgetAbsolutePosition();
+      mouse.applyRawMotion(r.x, r.y);
+    }
+    EXPECT_EQ(r.motionX, mouse.unsnappedMotionX) << "report " << i;
+    EXPECT_EQ(r.motionY, mouse.unsnappedMotionY) << "report " << i;
+  }
+  EXPECT_EQ(1.0f, mouse.deltaX);
+  EXPECT_EQ(2.0f, mouse.deltaY);
+
+  // Acquisition starts afresh too.
+  mouse.resetMotionState();
+  mouse.applyAbsolutePosition(10, 10);
+  EXPECT_EQ(0, mouse.unsnappedMotionX);
+  mouse.applyAbsolutePosition(12, 10);
+  EXPECT_EQ(2, mouse.unsnappedMotionX);
+}
+
 }  // namespace
 }  // namespace velmora
