@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,12 +55,16 @@ constexpr char kQueryClass[] = "DummyGLWindowClass";
 constexpr char kCaption[] = "GL3Application Unhandled Exception";
 constexpr char kPointOption[] = "--sweep-point=";
 constexpr char kReportOption[] = "--sweep-report=";
-// A shard of the sweep ("K/N": every N-th swept call from the K-th on) and the file it records its
-// tally in; the total's run reads the N records that begin with a prefix.
+// A shard of the sweep ("K/N": every N-th swept call from the K-th on, see kSplitCalls) and the
+// file it records its tally in; the total's run reads the N records that begin with a prefix.
 constexpr char kShardOption[] = "--sweep-shard=";
 constexpr char kRecordOption[] = "--sweep-record=";
 constexpr char kRecordsOption[] = "--sweep-records=";
 constexpr char kShardsOption[] = "--sweep-shards=";
+// Calls the baseline makes in bursts of hundreds (the keyboard asks every key at each activation):
+// a shard takes every N-th of their occurrences instead of the whole call, so that one shard does
+// not carry them alone.
+constexpr const char* kSplitCalls[] = {"GetAsyncKeyState"};
 constexpr char kTraceOption[] = "--sweep-trace";
 // A run takes a second or two; the limit only catches one that hangs, on a machine however loaded.
 // The first run that hangs ends the sweep, reported with the phase and the call it was in.
@@ -1145,10 +1150,19 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   int candidate = 0;
   for (const auto& [name, count] : baseline.counts) {
     const Call call = callNamed(name);
-    if (call == Call::kCount || !canFail(call) || candidate++ % shardCount != shardIndex) {
+    if (call == Call::kCount || !canFail(call)) {
       continue;
     }
-    ++sweptCalls;
+    const std::string& callName = name;  // a structured binding cannot be captured
+    const bool split = shardCount > 1 && std::any_of(std::begin(kSplitCalls), std::end(kSplitCalls),
+                                                     [&](const char* c) { return callName == c; });
+    if (!split && candidate++ % shardCount != shardIndex) {
+      continue;
+    }
+    // A split call counts once, in the first shard.
+    if (!split || shardIndex == 0) {
+      ++sweptCalls;
+    }
     // k = 1, 2, ... until a run in which the fault did not fire. Of the calls made every frame or
     // step, only the loop's first occurrences fail; failing from each of them on covers the rest.
     const auto loop = baseline.loopOccurrences.find(name);
@@ -1157,6 +1171,9 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
     for (int occurrence = 1;; ++occurrence) {
       if (perFrame && occurrence >= loop->second.first + kFirstLoopOccurrences &&
           occurrence <= loop->second.second) {
+        continue;
+      }
+      if (split && occurrence % shardCount != shardIndex) {
         continue;
       }
       const FaultPlan alone{call, occurrence, false};
