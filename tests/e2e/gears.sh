@@ -12,8 +12,10 @@ channel_pixels() {
     g) expression="g > 0.25 && g > 2 * r && g > 2 * b" ;;
     b) expression="b > 0.25 && b > 1.5 * r && b > 1.5 * g" ;;
   esac
+  # Debian 13's ImageMagick 7 prints a line of its own before the count: the count is the last.
   convert "$1" -crop "600x600+$left+$top" +repage -fx "($expression) ? 1 : 0" \
-    -format '%[fx:int(mean*w*h+0.5)]' info: || e2e_fail "the pixels of $1 could not be counted"
+    -format '%[fx:int(mean*w*h+0.5)]' info: | tail -n 1 ||
+    e2e_fail "the pixels of $1 could not be counted"
 }
 
 # Fails unless screenshot $1 shows all three wheels ($2: when).
