@@ -55,12 +55,14 @@ struct PixelFormatReport {
 class GL3Application {
  public:
   // Sets every field to its default and fills the window-class record; creates nothing.
+  // Thread: any (the one that calls run() after it owns the window). Never fails.
   GL3Application();
   // Releases nothing: run() releases what it acquired.
   virtual ~GL3Application();
 
   // The hooks, in slot order. Only the framework calls them, on the thread that called run().
-  // An exception thrown from a hook ends run() (see run below).
+  // An exception thrown from a hook ends run() (see run below): that is how a hook reports a
+  // failure.
 
   // Once, after the window (still hidden) and the context exist and the context is current, before
   // the frame loop shows the window: load resources, set the swap interval, read the GL version.
@@ -72,8 +74,9 @@ class GL3Application {
   // colour, depth and stencil to (0.3, 0.5, 0.9, 0.0).
   virtual void onRender();
   // Once after the frame loop has ended, while the context still exists and is current: release GL
-  // objects here. Also called when start-up or a hook failed (onInit may then not have run), and a
-  // second time when onShutdown itself threw.
+  // objects here. Also called when start-up or a hook failed (onInit may then not have run, and no
+  // context may be current: release only what you made), and a second time when onShutdown itself
+  // threw.
   virtual void onShutdown();
   // Zero or more times per frame (at most four), always with stepSeconds = fixedTimeStep (1/60 s),
   // each time right after the mouse and the keyboard snapshots: query keys and buttons here. Not
@@ -151,7 +154,7 @@ class GL3Application {
   // The window was minimised (true) or came back from it (false).
   virtual void onMinimize(bool minimized);
   // The window was maximised (true) or restored from it (false); minimising a maximised window
-  // keeps it maximised.
+  // keeps it maximised (minimised and restored, only onMinimize comes).
   virtual void onMaximize(bool maximized);
   // The client area's top-left corner moved to (x, y) in screen pixels, while the frame loop runs;
   // not while minimised.
@@ -181,6 +184,8 @@ class GL3Application {
   // Any other exception type runs onShutdown and then leaves run() unchanged, releasing nothing.
   // An exception a window procedure still holds when run() ends (one thrown while the box was up)
   // is dropped with it, on every way out.
+  // Thread: the one that is to own the window. Failure: 1, as above; it never throws a
+  // std::exception.
   int run();
 
   // For applications, while run() runs (from onInit on, with the context current).
@@ -190,54 +195,65 @@ class GL3Application {
   // the first frame after the window was inactive includes the pause. The same value in every
   // onUpdate and the onRender of one frame; 0 before the first frame. Animate with onUpdate's fixed
   // step; this one is for showing frame times and timing work.
+  // Thread: run()'s only. Never fails.
   float frameSeconds() const;
   // Seconds from the start of the frame loop to this frame's timer reading, in double precision,
   // inactive time included. The same value in every onUpdate and the onRender of one frame; 0
   // before the first frame (in onInit). Neither call reads the counter: both come from the reading
   // the loop takes for the fixed steps.
+  // Thread: run()'s only. Never fails.
   double elapsedSeconds() const;
   // Sets the current context's swap interval: 1 makes every SwapBuffers wait for the vertical
   // retrace, 0 presents at once, -1 asks for adaptive vertical sync (a late frame is presented at
   // once), only where the driver lists WGL_EXT_swap_control_tear (else false, nothing called).
   // Returns the driver's answer, or false, with nothing called or reported, when the driver offers
   // no wglSwapIntervalEXT (where wglSwapIntervalEXT itself would report a failed check).
+  // Thread: run()'s only, with the context current. Failure: false, the interval unchanged.
   bool setSwapInterval(int interval);
   // Sets the main window's caption; windowTitle is neither changed nor read again. Returns whether
   // the platform took it. An exception that onWindowMessage throws while the caption message is
   // handled comes out of this call.
+  // Thread: run()'s only. Failure: false (also before the window exists), the caption unchanged.
   bool setWindowTitle(const char* title);
   // Shows a modal message box owned by the main window (by none before the window exists) and
   // returns the button that dismissed it (IDOK, IDCANCEL, ...), or 0 when the box could not be
   // shown. `type` takes MessageBoxA's MB_* flags. The box's modal loop dispatches the main window's
   // messages: an exception that a hook throws meanwhile comes out of this call.
+  // Thread: run()'s only. Failure: 0, no box shown.
   int showMessageBox(const char* text, const char* caption, UINT type);
   // Ends the program with `code`: stores it in exitCode and posts WM_CLOSE to the main window. The
   // current frame is still rendered and presented; the window closes during the next pass of the
   // frame loop (onWindowMessage sees WM_CLOSE, whose default destroys the window) and run() returns
   // `code`. Before the window exists only exitCode is set.
+  // Thread: run()'s only. Never fails; a refused post is not reported.
   void requestClose(int code);
   // The main window's pixel format as the driver reports it: depth, stencil, samples and sRGB read
   // back from the format chosen, so a request the driver rounded up or could not meet shows here.
   // Valid once context creation has set the format (from onInit on); call it with the context
   // current, which the driver's attribute query needs. Before the format is set: index 0.
+  // Thread: run()'s only. Failure: index 0 without a format; unreadable attributes read 0.
   PixelFormatReport createdPixelFormat() const;
   // The current context's version string, glGetString(GL_VERSION): the major number, a point and
   // the minor number, then whatever the driver adds ("4.5.0 NVIDIA 551.23"); null when no context
   // is current. The driver owns the text. Call it with the context current (from onInit on).
+  // Thread: run()'s only. Failure: null.
   const char* glVersionString() const;
   // The DPI of the main window's monitor divided by 96 (1.5 at 144 DPI, 2 at 192): the factor to
   // size text and UI by. It follows WM_DPICHANGED, read from the window's DPI as the platform
   // reports it (a posted WM_DPICHANGED is ignored). A process that is not DPI-aware (no
   // per-monitor awareness in its manifest: see the README) always reads 1, since the system
   // scales its window instead. 1 before the window exists.
+  // Thread: run()'s only. Never fails: 1 until the window's scale is known.
   float contentScale() const;
   // In wait mode, runs one more frame even when no message arrives; without it a no-op. Call it
   // from a hook (onUpdate, onRender, onResize, onWindowMessage) when the picture must change;
   // from another thread call wakeUp instead. Harmless before and after run().
+  // Thread: run()'s only. Never fails.
   void requestRedraw();
   // Ends a wait of the frame loop from any thread by posting an empty message (WM_NULL) to the
   // main window; the loop then runs a frame. Does nothing before the frame loop starts or after it
   // ended.
+  // Thread: any. Never fails; a refused post is not reported.
   void wakeUp();
 
   // Window control, while run() runs (from onInit on). Each is a no-op (false, or {0, 0}) before
@@ -246,30 +262,41 @@ class GL3Application {
   // Sets the client area's size, kept inside minimumClientWidth/Height and
   // maximumClientWidth/Height, the window's top-left corner staying where it is. False for a side
   // below 1, in full screen, or when the platform refuses. onResize reports the new size.
+  // Thread: run()'s only. Failure: false, the size unchanged.
   bool setClientSize(int width, int height);
   // Moves the client area's top-left corner to (x, y) in screen pixels. False in full screen or
   // when the platform refuses.
+  // Thread: run()'s only. Failure: false, the window where it was.
   bool setClientPosition(int x, int y);
   // The client area's top-left corner in screen pixels.
+  // Thread: run()'s only. Failure: {0, 0}.
   POINT clientPosition() const;
-  // Minimise, maximise (a fixed frame too) and restore from either; nothing in full screen.
+  // Minimise, maximise (a fixed frame too) and restore from either; maximizeWindow does nothing in
+  // full screen.
+  // Thread: run()'s only. No result: a refused change leaves the window as it was.
   void minimizeWindow();
   void maximizeWindow();
   void restoreWindow();
+  // Thread: run()'s only. Failure: false (also before the window exists).
   bool isMinimized() const;
   bool isMaximized() const;
   // Brings the window to the front and activates it where the platform allows (a program in the
   // background may only flash its taskbar button).
+  // Thread: run()'s only. No result: a refused activation leaves the window where it was.
   void focusWindow();
   // Flashes the taskbar button until the window is activated; nothing when it is active.
+  // Thread: run()'s only. No result: a refused flash is not reported.
   void requestAttention();
   // Sets the window's icon (caption and taskbar) from 32-bit RGBA rows, top row first, alpha 0
   // transparent; null puts the window class's icon back. False, with the icon kept, for a side
   // below 1 or above 256 or a platform refusal. The icon is destroyed when run() ends.
+  // Thread: run()'s only. Failure: false, as above.
   bool setWindowIcon(int width, int height, const std::uint8_t* rgba);
 
   // The framework's own steps of run(), public for tests and tools. Applications call only
-  // toggleFullScreen.
+  // toggleFullScreen. All on run()'s thread. Failure: createMainWindow answers false,
+  // createGLContext throws std::runtime_error with one of the start-up failure texts; the others
+  // have no result and report nothing.
   bool createMainWindow();
   // The main window's procedure: binds the object from the first WM_NCCREATE, the one that
   // CreateWindowExA sends; a WM_NCCREATE sent to the live window by any program later binds
@@ -287,6 +314,8 @@ class GL3Application {
   // Switches between the framed window and a borderless topmost popup covering the primary screen
   // (the display mode is kept); clientWidth and clientHeight follow. Call it from onUpdate or
   // onWindowMessage. Losing activation in full screen minimises the window, still in full screen.
+  // Thread: run()'s only, after the window exists. No result: a refused platform call is not
+  // reported.
   void toggleFullScreen();
   void createGLContext();
   void destroyGLContext();
@@ -311,6 +340,8 @@ class GL3Application {
   // time: waitForEvents, renderWhileInactive, stepsFollowRealTime, waitTimeoutSeconds.
   // Read at any time: window, deviceContext, renderContext, clientWidth, clientHeight,
   // isFullScreen, isActive, createdGLVersion. The rest is the framework's own bookkeeping.
+  // Thread: run()'s only, every field. Setting one never fails: a value out of range takes the
+  // fallback its comment gives.
 
   // Caption of the main window, read when the window is created; not owned. Default "".
   const char* windowTitle = "";
@@ -365,7 +396,7 @@ class GL3Application {
   std::int32_t minimumGLVersion = 0;
   // True: every version of the ladder is asked for as a debug context (the debug flag beside
   // forward-compatible), whose driver may check calls more closely and report through the debug
-  // output of OpenGL 4.3 and KHR_debug. Default false.
+  // output of OpenGL 4.3 and KHR_debug; its messages reach onGLDebugMessage. Default false.
   bool debugContext = false;
   // Depth and stencil bits the main window's pixel format must have at least. -1 (default): the
   // specified sizes, 16 and 0 for the plain format, 24 and 8 for a multisampled one. Any other
@@ -399,14 +430,15 @@ class GL3Application {
   std::int32_t minimumClientHeight = 0;
   // True: while active, the frame loop sleeps until a message arrives for the thread (input, a
   // resize, wakeUp's empty message) or requestRedraw was called, then runs one frame: a tool that
-  // is idle uses no processor time. The platform's own upkeep (its system timers and WM_NCHITTEST)
-  // wakes no frame. Every such frame runs at least one onUpdate, so that the input
-  // that woke it is seen in that frame. The frame timer's rules stay: after a wait the real
-  // interval enters the 50-frame mean unless it is 1 s or more away from it (then the frame gets
-  // the previous mean), so a frame after a wait takes one to four fixed steps (at most 1/15 s),
-  // never the whole wait, and the mean stays stretched for up to 50 frames; frameSeconds() gives
-  // the real interval, wait included. Animate by frameSeconds() or elapsedSeconds() in this mode,
-  // or set stepsFollowRealTime. Default false: frames run back to back while active.
+  // is idle uses no processor time. The platform's own upkeep (its system timers, such as the one
+  // that tracks the pointer for a leave notice, and WM_NCHITTEST) wakes no frame. Every such frame
+  // runs at least one onUpdate, so that the input that woke it is seen in that frame. The frame
+  // timer's rules stay: after a wait the real interval enters the 50-frame mean unless it is 1 s or
+  // more away from it (then the frame gets the previous mean), so a frame after a wait takes one to
+  // four fixed steps (at most 1/15 s), never the whole wait, and the mean stays stretched for up to
+  // 50 frames; frameSeconds() gives the real interval, wait included. Animate by frameSeconds() or
+  // elapsedSeconds() in this mode, or set stepsFollowRealTime. Default false: frames run back to
+  // back while active.
   bool waitForEvents = false;
   // True: the loop keeps updating and rendering while another window is active (a viewer on a
   // second screen), with input snapshots as usual; a minimised window still sleeps. Default false.
