@@ -9,6 +9,7 @@ namespace velmora {
 // The clipboard's text as UTF-8, without its terminating NUL; empty when the clipboard holds no
 // text or cannot be opened (another program may be holding it open). Text that is not valid UTF-16
 // (a lone surrogate) comes with U+FFFD in its place.
+// Thread: the window's (run()'s). Failure: empty, never an exception from the platform.
 std::string clipboardText();
 
 // Puts `utf8` (NUL-terminated) on the clipboard as its only text, so that every program can paste
@@ -16,6 +17,7 @@ std::string clipboardText();
 // (overlong forms, surrogates and values beyond U+10FFFF included), and when the text cannot be
 // converted or the clipboard cannot be opened; false as well when the platform refuses the text
 // after the clipboard was emptied.
+// Thread: the window's (run()'s). Failure: false, as above.
 bool setClipboardText(const char* utf8);
 
 }  // namespace velmora

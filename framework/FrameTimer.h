@@ -14,6 +14,8 @@ namespace velmora {
 // every call ends an interval in the one shared history, so an extra call splits a frame in two and
 // the loop then runs fewer update steps than real time asks for. Time frames with the application's
 // frame clock instead (GL3Application::frameSeconds and elapsedSeconds).
+// Thread: run()'s only. Failure: while the platform grants no usable counter frequency, the call
+// measures nothing and returns the previous mean (0 before any), and the next call asks again.
 float frameElapsedSeconds();
 
 // The counter value the latest frameElapsedSeconds call read, and the counter's ticks per second;
@@ -23,6 +25,7 @@ struct FrameTimerReading {
   std::int64_t counter = 0;
   std::int64_t frequency = 0;
 };
+// Thread: run()'s only. Never fails.
 FrameTimerReading latestFrameTimerReading();
 
 }  // namespace velmora

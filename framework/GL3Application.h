@@ -55,7 +55,7 @@ struct PixelFormatReport {
 class GL3Application {
  public:
   // Sets every field to its default and fills the window-class record; creates nothing.
-  // Thread: any (the one that calls run() after it owns the window). Never fails.
+  // Thread: any. Never fails.
   GL3Application();
   // Releases nothing: run() releases what it acquired.
   virtual ~GL3Application();

@@ -16,6 +16,7 @@ using GLProc = void (*)();
 // which exports the OpenGL 1.1 functions the driver does not hand out. Functions beyond 1.1 need a
 // current context (onInit or later) and belong to it: look them up again for a context with
 // another pixel format. `name` must not be null. Never throws and never reports an assertion.
+// Thread: the one the context is current on (run()'s). Failure: null.
 GLProc getProcAddress(const char* name);
 
 }  // namespace velmora

@@ -14,6 +14,7 @@ namespace velmora {
 // give 3. A version newer than 4.2 gives 7, beyond the ladder: as requestedGLVersion the ladder
 // starts at 4.2 (a driver may still hand out a newer version, glGetString(GL_VERSION) tells), as
 // minimumGLVersion start-up fails, since the framework asks for 4.2 at most.
+// Thread: any (constexpr). Never fails: every pair of numbers has an index.
 constexpr std::int32_t glVersion(std::int32_t major, std::int32_t minor) {
   if (minor < 0) {
     minor = 0;

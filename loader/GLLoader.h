@@ -21,6 +21,7 @@ namespace velmora {
 // every function pointer is null. Functions of versions above the context's stay null. Call it
 // with the context current, in onInit or later, and again when another context (of another pixel
 // format) becomes current. Never throws.
+// Thread: the one the context is current on (run()'s). Failure: 0, the pointers null.
 int loadGL();
 
 }  // namespace velmora

@@ -18,6 +18,9 @@
 //               rising from 0 at its edge to a length of 1 at full deflection; x right, y up
 //   triggers    0 up to the trigger threshold, rising to 1 when fully pulled
 //   raw         the controller's own values: sticks -32768 to 32767, triggers 0 to 255
+//
+// Thread: run()'s only, every member (the frame loop and the hooks share the object without a
+// lock). Nothing fails but setRumble, which answers false: a missing library or pad is a state.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +92,8 @@ class GamepadInput {
   // How long a pad found absent is left unasked, in milliseconds.
   static constexpr std::uint32_t kAbsentRecheckMilliseconds = 1000;
 
-  // Reads for applications, as the latest snapshots left them.
+  // Reads for applications, as the latest snapshots left them. Thread: run()'s only. Never fail: a
+  // pad outside 0 to 3 reads as disconnected.
   // Whether the pad answered at the latest snapshot.
   bool connected(int pad) const;
   // Whether the button is down in the latest snapshot; a value that is not one of the buttons
@@ -108,6 +112,7 @@ class GamepadInput {
   // (left) and the high-frequency one (right); values outside are clamped, NaN is off. True when
   // the pad took them; false for a pad that is not connected, or without XInput. The motors keep
   // running until changed, and are stopped at process exit.
+  // Thread: run()'s only. Failure: false, the motors as they were.
   bool setRumble(int pad, float lowFrequency, float highFrequency);
 
   // Reads every pad that is due (connected ones always, absent ones on the schedule above) and

@@ -1,5 +1,6 @@
 // What the event hooks of GL3Application receive: key events with their position on the keyboard
 // and the modifiers held, and the modifier bits. No Windows header: the values are the platform's.
+// Plain values and constants: read them on any thread; nothing here fails.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,10 @@
 // no snapshots are taken; when it becomes active both states are read afresh, and a key held
 // through the activation (the Escape that closed the window in front) is not pressed until it has
 // been let go, even when its repeats reach the window only after the activation.
+//
+// Thread: run()'s only, every member: the window procedure, the frame loop and the hooks share the
+// object without a lock. The platform's key-state reads are not checked: a refused one is not
+// reported.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +40,7 @@ class KeyboardInput {
 
   // Reads for applications. `vk` is a virtual-key code (VK_ESCAPE, 'A', VK_LMENU for the left Alt
   // key, ...); codes outside 0 to 255 read as up.
+  // Thread: run()'s only. Never fail: a key outside the table reads as up (and never tapped).
   // Whether the key is down in the latest snapshot.
   bool keyDown(int vk) const;
   // Whether the key is down in the latest snapshot and was up in the one before: true only in the

@@ -27,6 +27,9 @@
 //                       buttonTapped also catches a click that began and ended between them
 //   frameMotionX/Y      like motionX/Y, for the frame: counts since the previous frame, read in
 //                       onFrame
+//
+// Thread: run()'s only, every member: the window procedure, the frame loop and the hooks share the
+// object without a lock.
 #pragma once
 
 #include <cstdint>
@@ -89,7 +92,7 @@ class MouseInput {
   std::uint32_t buttonModifiers = 0;
 
   // Reads for applications, as the latest snapshots left the buttons; a value outside the enum
-  // reads as up.
+  // reads as up. Thread: run()'s only. Never fail.
   // Whether the button is down in the latest snapshot.
   bool buttonDown(MouseButton button) const;
   // Whether the button is down in the latest snapshot and was up in the one before: true only in
@@ -107,8 +110,10 @@ class MouseInput {
   // weightModifier act from the next raw motion on. cursorVisible acts at once while the mouse is
   // released; changed while it is acquired, it takes effect at the next release, so that the
   // release undoes exactly what its acquire did and the next acquire follows the new value.
+  // Thread: run()'s only. Never fails: out-of-range values are clamped as above.
   void configure(const MouseSettings& settings);
   // The settings as last configured, a cursorVisible change still waiting for release included.
+  // Thread: run()'s only. Never fails.
   MouseSettings settings() const;
 
   // Chooses how the cursor behaves over the main window, at any time (also in onInit, before the
@@ -122,10 +127,12 @@ class MouseInput {
   //            platform refuses to confine the cursor, the mode becomes kHidden (cursorMode()
   //            tells), which is no error.
   // A value outside the enum acts as kNormal. Independent of the cursorVisible setting.
+  // Thread: run()'s only. No result: a refused confinement shows as kHidden, as above.
   void setCursorMode(CursorMode mode);
   // The mode in effect: the one chosen, or kHidden after a refused confinement.
+  // Thread: run()'s only. Never fails.
   CursorMode cursorMode() const;
-  // Whether the cursor is confined now (kLocked, window active and shown).
+  // Whether the cursor is confined now (kLocked, window active and shown). Thread: run()'s only.
   bool cursorLocked() const { return lockInEffect; }
   // Whether the framework answers a WM_SETCURSOR with this lParam by showing no cursor: a hiding
   // mode, the mouse acquired, and the cursor over the client area.
@@ -135,15 +142,18 @@ class MouseInput {
   // over the active window, else from its next move over the client. kArrow (the default) is the
   // window class's arrow; a value outside the enum is kArrow too. Drops a custom cursor. The hidden
   // and locked modes still hide the cursor.
+  // Thread: run()'s only. No result: a system cursor the platform refuses is not reported.
   void setCursorShape(CursorShape shape);
   // Makes a cursor from 32-bit RGBA rows (top row first, alpha 0 transparent) with its hot spot at
   // (hotX, hotY) and shows it over the client area as setCursorShape does; the previous custom
   // cursor is destroyed. False, with the current cursor kept, for a null image, a side below 1 or
   // above 256, a hot spot outside the image, or a platform refusal.
+  // Thread: run()'s only. Failure: false, as above.
   bool setCustomCursor(int width, int height, const std::uint8_t* rgba, int hotX, int hotY);
   // Moves the pointer to client pixel (x, y) of the main window. False while the mouse is not
   // acquired (the window inactive) or when the platform refuses. In the locked mode the move also
   // sets where the pointer goes back to when the mode is left.
+  // Thread: run()'s only. Failure: false, the pointer where it was.
   bool setCursorPosition(int x, int y);
   // The cursor the framework shows for a WM_SETCURSOR over the client area: null while the class
   // cursor is to be shown (kArrow, no custom cursor).

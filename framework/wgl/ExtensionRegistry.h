@@ -15,12 +15,15 @@ namespace velmora {
 // Every name that the GL and the WGL extension strings report, sorted in ascending byte order; a
 // name that both report stands twice. Empty when no DummyGLWindow could be made. Makes and destroys
 // a DummyGLWindow on every call and leaves the caller's current context (or none) as it found it.
+// Thread: the main window's (run()'s). Failure: empty.
 std::vector<std::string> queryExtensionNames();
 
 // True when the driver reports exactly this name (case-sensitive, whole names only), e.g.
 // hasExtension("WGL_EXT_swap_control"). `name` must not be null. The first call that gets any names
 // keeps them for the process, so later calls are one lookup each; until then every call queries
 // again. Context creation makes that first call, so in onInit the names are already there.
+// Thread: the main window's (run()'s). Failure (no names from the driver): false, and the next
+// call asks again.
 bool hasExtension(const char* name);
 
 }  // namespace velmora

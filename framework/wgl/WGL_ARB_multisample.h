@@ -14,6 +14,7 @@
 // driver does not offer the function, the failed check "pfnChoosePixelFormatARB != 0" goes to the
 // run-time library's assertion report (in every build; it may end the process), and if the process
 // goes on, nothing is called and the result is FALSE.
+// Thread: the one the context is current on (run()'s). Failure: FALSE, as above.
 extern "C" BOOL WINAPI wglChoosePixelFormatARB(HDC deviceContext, const int* attribIList,
                                                const FLOAT* attribFList, UINT maxFormats,
                                                int* formats, UINT* numFormats);
@@ -25,6 +26,8 @@ namespace velmora {
 // and is meant for SetPixelFormat on the main window's. Each makes and takes down a DummyGLWindow
 // of its own (dispatching the thread's pending messages) and leaves the caller's current context,
 // or none, as it found it. Called while another DummyGLWindow is up, they find nothing.
+// Thread: the main window's (run()'s), every function below. Failure: *format 0 (the searches:
+// left alone), chosenMultisampleDescription empty or stale, as each says.
 
 // The best mode the driver offers: when it offers coverage sampling (GL_ and
 // WGL_NV_multisample_coverage), the best of 16xQ, 8xQ, 16x and 8x CSAA and nothing else; otherwise

@@ -13,6 +13,7 @@
 // may end the process), and if the process goes on, nothing is called and the result is FALSE:
 // the driver's default interval stays. Ask hasExtension("WGL_EXT_swap_control") first to avoid
 // the report.
+// Thread: the one the main context is current on (run()'s). Failure: FALSE, as above.
 extern "C" BOOL WINAPI wglSwapIntervalEXT(int interval);
 
 namespace velmora {
@@ -22,6 +23,7 @@ namespace velmora {
 // failed lookup is asked again at the next call. Otherwise the driver's result as a bool. The
 // address found is the one wglSwapIntervalEXT uses from then on. GL3Application::setSwapInterval
 // calls this.
+// Thread: the one the main context is current on (run()'s). Failure: false, as above.
 bool swapIntervalIfOffered(int interval);
 
 }  // namespace velmora
