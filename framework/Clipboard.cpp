@@ -1,11 +1,13 @@
 // The clipboard's platform side: its text as UTF-16 (CF_UNICODETEXT) in a movable memory block,
-// converted from and to UTF-8, around the rules of ClipboardLogic.cpp.
+// converted from and to UTF-8, around the rules of ClipboardLogic.cpp; the clipboard opened with
+// an owner window, tried again while busy, and an owner asked before its promised text is read.
 #include "Clipboard.h"
 
 #include <climits>
 #include <cstdint>
 
 #include "ClipboardLogic.h"
+#include "ClipboardOwner.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {
@@ -13,6 +15,73 @@ namespace velmora {
 namespace {
 
 static_assert(sizeof(WCHAR) == sizeof(std::uint16_t), "CF_UNICODETEXT holds UTF-16 units");
+
+// The main window while it lives; null before it is created, after it is destroyed, or without one.
+HWND namedOwnerWindow = nullptr;
+
+// Opens the clipboard with `window` as its owner, trying again on the retry schedule while another
+// program holds it open.
+bool openClipboardWith(HWND window) {
+  for (std::int32_t refusals = 0;;) {
+    if (sys().OpenClipboard(window)) {
+      return true;
+    }
+    const std::int32_t delay = clipboardRetryDelayMilliseconds(++refusals);
+    if (delay < 0) {
+      return false;
+    }
+    sys().Sleep(static_cast<DWORD>(delay));
+  }
+}
+
+// The clipboard open for one use, with the main window as owner or else a hidden message-only
+// window made for this use alone: EmptyClipboard hands the clipboard to the window that opened it,
+// and the platform refuses SetClipboardData when that is none. Text put there outlives the window.
+class ClipboardInUse {
+ public:
+  ClipboardInUse() {
+    HWND owner = namedOwnerWindow;
+    if (owner == nullptr) {
+      ownWindow_ = sys().CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         nullptr, nullptr);
+      owner = ownWindow_;
+    }
+    open_ = owner != nullptr && openClipboardWith(owner);
+  }
+  ~ClipboardInUse() {
+    if (open_) {
+      sys().CloseClipboard();
+    }
+    if (ownWindow_ != nullptr) {
+      sys().DestroyWindow(ownWindow_);
+    }
+  }
+  ClipboardInUse(const ClipboardInUse&) = delete;
+  ClipboardInUse& operator=(const ClipboardInUse&) = delete;
+
+  bool isOpen() const { return open_; }
+
+ private:
+  HWND ownWindow_ = nullptr;
+  bool open_ = false;
+};
+
+// Whether reading the clipboard's data cannot hang on its owner: an owner on another thread that
+// may have promised the text for later answers a ping within the bound, or is not asked at all.
+bool ownerAnswers() {
+  const HWND owner = sys().GetClipboardOwner();
+  if (owner == nullptr) {
+    return true;
+  }
+  const DWORD ownerThread = sys().GetWindowThreadProcessId(owner, nullptr);
+  if (!asksClipboardOwnerFirst(ownerThread, sys().GetCurrentThreadId())) {
+    return true;
+  }
+  // SMTO_BLOCK: no message sent to this thread runs while it waits.
+  DWORD_PTR answer = 0;
+  return sys().SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                                   kClipboardOwnerAnswerMilliseconds, &answer) != 0;
+}
 
 // The UTF-8 form of `length` UTF-16 units; empty when the conversion is refused.
 std::string utf8From(const WCHAR* units, std::size_t length) {
@@ -62,11 +131,12 @@ HGLOBAL utf16BlockFrom(const char* utf8) {
 
 }  // namespace
 
+void setClipboardOwnerWindow(HWND window) { namedOwnerWindow = window; }
+
 std::string clipboardText() {
   std::string text;
-  // Opened for the thread, not a window: the framework's programs put text on it only while
-  // it is open, never rendered later.
-  if (!sys().OpenClipboard(nullptr)) {
+  const ClipboardInUse clipboard;
+  if (!clipboard.isOpen() || !ownerAnswers()) {
     return text;
   }
   HANDLE data = sys().GetClipboardData(CF_UNICODETEXT);
@@ -79,7 +149,6 @@ std::string clipboardText() {
       sys().GlobalUnlock(data);
     }
   }
-  sys().CloseClipboard();
   return text;
 }
 
@@ -92,14 +161,13 @@ bool setClipboardText(const char* utf8) {
   if (block == nullptr) {
     return false;
   }
-  if (!sys().OpenClipboard(nullptr)) {
-    sys().GlobalFree(block);
-    return false;
+  bool placed = false;
+  {
+    const ClipboardInUse clipboard;
+    // Once the clipboard takes the block, the system owns it.
+    placed = clipboard.isOpen() && sys().EmptyClipboard() &&
+             sys().SetClipboardData(CF_UNICODETEXT, block) != nullptr;
   }
-  // Once the clipboard takes the block, the system owns it.
-  const bool placed =
-      sys().EmptyClipboard() && sys().SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-  sys().CloseClipboard();
   if (!placed) {
     sys().GlobalFree(block);
   }

@@ -1,4 +1,5 @@
-// UTF-8 validation and the bounded length of clipboard text: plain code over bytes and units.
+// UTF-8 validation, the bounded length of clipboard text, the busy clipboard's retries and the
+// owner's check: plain code over bytes, units and counts.
 #include "ClipboardLogic.h"
 
 namespace velmora {
@@ -61,6 +62,18 @@ std::size_t boundedUtf16Length(const std::uint16_t* units, std::size_t capacity)
     ++length;
   }
   return length;
+}
+
+std::int32_t clipboardRetryDelayMilliseconds(std::int32_t refusals) {
+  constexpr std::int32_t kRetries = 6;
+  if (refusals < 1 || refusals > kRetries) {
+    return -1;
+  }
+  return std::int32_t{1} << (refusals - 1);
+}
+
+bool asksClipboardOwnerFirst(std::uint32_t ownerThread, std::uint32_t readerThread) {
+  return ownerThread != 0 && ownerThread != readerThread;
 }
 
 }  // namespace velmora

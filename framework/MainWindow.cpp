@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "ClipboardOwner.h"
 #include "FrameLoopLogic.h"
 #include "GL3Application.h"
 #include "MainWindowLogic.h"
@@ -69,6 +70,7 @@ bool GL3Application::createMainWindow() {
     sys().UnregisterClassA(windowClass.lpszClassName, moduleHandle);
     return false;
   }
+  setClipboardOwnerWindow(window);
 
   // Read in this order: an argument list would leave the order of the two calls open.
   const std::int32_t screenWidth = sys().GetSystemMetrics(SM_CXSCREEN);
@@ -270,6 +272,7 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
 
     case WM_DESTROY:
       wakeTarget = nullptr;
+      setClipboardOwnerWindow(nullptr);
       // The deactivation that comes with the destruction may find the window still in front: a
       // window that is going is active no more.
       if (isActive) {

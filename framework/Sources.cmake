@@ -43,6 +43,7 @@ set(VELMORA_DECISION_SOURCES
 set(VELMORA_PLATFORM_SOURCES
     Clipboard.cpp
     Clipboard.h
+    ClipboardOwner.h
     ContextCreation.cpp
     DecisionConstants.cpp
     FrameLoop.cpp

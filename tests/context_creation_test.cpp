@@ -437,5 +437,24 @@ TEST_F(ContextCreation, RunsToTheEndOnTheCreatedContext) {
   EXPECT_EQ(nullptr, sys().wglGetCurrentContext());
 }
 
+// A robust context asked for where the driver lists no robustness extension (this one lists none):
+// every rung gets its plain list from the table, never one with the robust-access flag, and the
+// context that comes has no robust access. Mesa would make one all the same if asked.
+TEST_F(ContextCreation, RobustContextIsNotAskedForWhereTheDriverListsNoRobustness) {
+  ASSERT_FALSE(hasExtension("WGL_ARB_create_context_robustness"));
+  constexpr GLenum kContextFlags = 0x821E;
+  constexpr GLint kRobustAccessFlag = 0x4;
+  TestApplication app;
+  app.robustContext = true;
+  ASSERT_TRUE(app.createMainWindow());
+  app.createGLContext();
+  EXPECT_EQ(3, app.createdGLVersion);
+  EXPECT_EQ((std::vector<std::int32_t>{6, 5, 4, 3}), indicesOf(ladder.attempts));
+  GLint flags = -1;
+  ::glGetIntegerv(kContextFlags, &flags);
+  EXPECT_EQ(0, flags & kRobustAccessFlag) << std::hex << flags;
+  app.destroyGLContext();
+}
+
 }  // namespace
 }  // namespace velmora

@@ -390,6 +390,49 @@ TEST(EventHooksRunning, CharactersAfterAKeyMessageArriveWhole) {
   EXPECT_TRUE(app.sawMessage(WM_CHAR, 'z'));
 }
 
+// Under a double-byte code page (932, which Wine takes from a Japanese locale) the platform hands
+// a wide character that the code page makes two bytes of to the ANSI procedure as two WM_CHAR, the
+// lead byte and then the trail byte. Scripted through the table, since this machine has no such
+// locale: the character reaches onText once, and the procedure still gets both bytes.
+struct CodePageBytes {
+  WPARAM unit;
+  std::vector<WPARAM> bytes;
+};
+const CodePageBytes kShiftJis[] = {{0x3042, {0x82, 0xA0}}, {0x30AB, {0x83, 0x4A}}, {'z', {'z'}}};
+LRESULT WINAPI dispatchedInCodePage932(const MSG* message) {
+  if (message->message == WM_CHAR) {
+    for (const CodePageBytes& character : kShiftJis) {
+      if (character.unit == message->wParam) {
+        for (const WPARAM byte : character.bytes) {
+          GL3Application::staticWindowProc(message->hwnd, WM_CHAR, byte, message->lParam);
+        }
+        return 0;
+      }
+    }
+  }
+  return realPlatformCalls().DispatchMessageW(message);
+}
+
+TEST(EventHooksRunning, ACharacterOfTwoCodePageBytesArrivesOnce) {
+  ScopedOverride<decltype(PlatformCalls::DispatchMessageW)> dispatch(sys().DispatchMessageW,
+                                                                     &dispatchedInCodePage932);
+  EventApplication app;
+  app.closeAfterUpdates = 2;
+  app.atInit = [](TestApplication& a) {
+    ::PostMessageA(a.window, WM_KEYDOWN, VK_F1, 0x003B0001);
+    for (const CodePageBytes& character : kShiftJis) {
+      ::PostMessageW(a.window, WM_CHAR, character.unit, 0x003B0001);
+    }
+  };
+  EXPECT_EQ(0, app.run());
+  EXPECT_FALSE(app.overran());
+  EXPECT_EQ((std::vector<char32_t>{0x3042, 0x30AB, U'z'}), app.text);
+  // lastChar at each text is the byte the procedure saw first, the lead byte.
+  EXPECT_EQ((std::vector<std::uint32_t>{0x82, 0x83, 'z'}), app.lastCharAtText);
+  EXPECT_TRUE(app.sawMessage(WM_CHAR, 0xA0));
+  EXPECT_TRUE(app.sawMessage(WM_CHAR, 0x4A));
+}
+
 TEST(EventHooksRunning, FrameHookRunsOncePerRenderedFrameBeforeRender) {
   EventApplication app;
   app.closeAfterUpdates = 5;

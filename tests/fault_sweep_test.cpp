@@ -430,10 +430,11 @@ bool anyFailed(const PlatformCallTrace& trace, std::initializer_list<Call> calls
 
 // The calls of a clipboard round trip, and of reading a pad and setting its motors.
 constexpr std::initializer_list<Call> kClipboardCalls = {
-    Call::OpenClipboard,      Call::CloseClipboard,   Call::EmptyClipboard,
-    Call::SetClipboardData,   Call::GetClipboardData, Call::GlobalAlloc,
-    Call::GlobalLock,         Call::GlobalSize,       Call::MultiByteToWideChar,
-    Call::WideCharToMultiByte};
+    Call::OpenClipboard,       Call::CloseClipboard,    Call::EmptyClipboard,
+    Call::SetClipboardData,    Call::GetClipboardData,  Call::GlobalAlloc,
+    Call::GlobalLock,          Call::GlobalSize,        Call::MultiByteToWideChar,
+    Call::WideCharToMultiByte, Call::GetClipboardOwner, Call::GetWindowThreadProcessId,
+    Call::SendMessageTimeoutA};
 constexpr std::initializer_list<Call> kGamepadCalls = {Call::LoadLibraryA, Call::GetProcAddress,
                                                        Call::XInputGetState};
 constexpr UINT_PTR kReactivateTimer = 0x5EE9;

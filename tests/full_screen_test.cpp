@@ -160,6 +160,33 @@ TEST_F(FullScreen, LeavingInPlaceStillUpdatesTheClientSize) {
   EXPECT_EQ(client.bottom - client.top, app.clientHeight);
 }
 
+// The framed rectangle can come back with another client size: a window manager's adjustment, or
+// a frame the platform measures otherwise once restyled. Scripted here (Wine with no window
+// manager puts the size back by itself): the platform places the window 24 x 16 smaller than the
+// rectangle asked for on leaving. The client size from before wins, the window staying where it
+// was put.
+BOOL WINAPI placedSmaller(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  if (after == HWND_NOTOPMOST && flags == SWP_SHOWWINDOW) {
+    cx -= 24;
+    cy -= 16;
+  }
+  return realPlatformCalls().SetWindowPos(window, after, x, y, cx, cy, flags);
+}
+
+TEST_F(FullScreen, LeavingRestoresTheExactClientSizeWhereTheWindowWasPut) {
+  app.toggleFullScreen();
+  {
+    ScopedOverride<decltype(PlatformCalls::SetWindowPos)> smaller(sys().SetWindowPos,
+                                                                  &placedSmaller);
+    app.toggleFullScreen();
+  }
+  RECT client = {};
+  ::GetClientRect(app.window, &client);
+  EXPECT_EQ(960, client.right - client.left);
+  EXPECT_EQ(540, client.bottom - client.top);
+  expectFramed();
+}
+
 TEST_F(FullScreen, DeactivationMinimisesButKeepsTheMode) {
   app.toggleFullScreen();
   ::SetForegroundWindow(app.window);

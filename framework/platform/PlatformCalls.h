@@ -64,6 +64,7 @@ namespace velmora {
   X(ClipCursor) X(GetClipCursor) X(SetCursorPos) X(GetCursorPos) X(SetCursor) X(ClientToScreen)    \
   /* USER32: clipboard */                                                                          \
   X(OpenClipboard) X(CloseClipboard) X(EmptyClipboard) X(GetClipboardData) X(SetClipboardData)     \
+  X(GetClipboardOwner) X(GetWindowThreadProcessId) X(SendMessageTimeoutA)                          \
   /* GDI32 */                                                                                      \
   X(ChoosePixelFormat) X(SetPixelFormat) X(SwapBuffers) X(DescribePixelFormat)                     \
   X(CreateDIBSection) X(CreateBitmap) X(DeleteObject)                                              \
@@ -73,7 +74,7 @@ namespace velmora {
   X(QueryPerformanceFrequency) X(QueryPerformanceCounter) VELMORA_DEPRECATED_ROW(X(GetVersionExA)) \
   X(GetModuleHandleA) X(GetProcAddress) X(LoadLibraryA) X(FreeLibrary) X(GetTickCount)            \
   X(GlobalAlloc) X(GlobalFree) X(GlobalLock) X(GlobalUnlock) X(GlobalSize)                         \
-  X(MultiByteToWideChar) X(WideCharToMultiByte)                                                    \
+  X(MultiByteToWideChar) X(WideCharToMultiByte) X(Sleep) X(GetCurrentThreadId)                     \
   /* OpenGL 1.1 and WGL */                                                                         \
   X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
   X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \

@@ -1,5 +1,6 @@
-// The clipboard's text rules: which byte strings are well-formed UTF-8 (every boundary of every
-// sequence length), and how far a UTF-16 block reaches when it may lack its NUL.
+// The clipboard's rules: which byte strings are well-formed UTF-8 (every boundary of every
+// sequence length), how far a UTF-16 block reaches when it may lack its NUL, the pauses before a
+// busy clipboard is tried again, and which owners are asked whether they answer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -95,6 +96,44 @@ TEST(Utf16Length, EndsAtTheFirstNulOrAtTheBlock) {
   const std::uint16_t unterminated[] = {'a', 'b', 'c'};
   EXPECT_EQ(3u, boundedUtf16Length(unterminated, 3));
   EXPECT_EQ(0u, boundedUtf16Length(nullptr, 100));
+}
+
+TEST(ClipboardRetry, PausesDoubleAndEndWithinTheBound) {
+  struct Case {
+    std::int32_t refusals;
+    std::int32_t delay;
+  };
+  const Case cases[] = {
+      {-1, -1}, {0, -1}, {1, 1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 32}, {7, -1}, {100, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.delay, clipboardRetryDelayMilliseconds(c.refusals)) << c.refusals;
+  }
+  // Walked as the clipboard walks it: every pause until the first give-up, added up.
+  std::int32_t total = 0;
+  std::int32_t refusals = 1;
+  for (; clipboardRetryDelayMilliseconds(refusals) >= 0; ++refusals) {
+    total += clipboardRetryDelayMilliseconds(refusals);
+  }
+  EXPECT_EQ(kClipboardRetryTotalMilliseconds, total);
+  EXPECT_EQ(7, refusals) << "six tries after the first";
+}
+
+TEST(ClipboardOwner, OnlyAnOwnerOnAnotherKnownThreadIsAsked) {
+  struct Case {
+    std::uint32_t owner;
+    std::uint32_t reader;
+    bool asked;
+  };
+  const Case cases[] = {
+      {0, 7, false},  // no owner, or its thread unknown
+      {7, 7, false},  // the reader's own window
+      {8, 7, true},
+      {0xFFFFFFFFu, 7, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.asked, asksClipboardOwnerFirst(c.owner, c.reader)) << c.owner << " " << c.reader;
+  }
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ const char* const kCallsThatCannotFail[] = {
     "GetTickCount",      "GlobalFree",       "GlobalUnlock",     "glEnable",
     "DispatchMessageW",  "SetCursor",        "IsZoomed",         "SendMessageA",
     "GetCursor",         "WindowFromPoint",  "DragAcceptFiles",  "DragQueryPoint",
-    "DragFinish",        "FlashWindowEx",    "SetFocus",
-};
+    "DragFinish",        "FlashWindowEx",    "SetFocus",         "Sleep",
+    "GetCurrentThreadId"};
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -214,7 +214,8 @@ CallDetail describe(A... args) {
   } else if constexpr (C == Call::CreateWindowExA) {
     detail.name = std::get<1>(arguments);
   } else if constexpr (C == Call::GetDC || C == Call::ShowWindow || C == Call::UpdateWindow ||
-                       C == Call::SetWindowTextA) {
+                       C == Call::SetWindowTextA || C == Call::OpenClipboard ||
+                       C == Call::SendMessageTimeoutA) {
     detail.window = std::get<0>(arguments);
   } else if constexpr (C == Call::ReleaseDC) {
     detail.window = std::get<0>(arguments);
