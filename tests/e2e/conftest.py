@@ -105,5 +105,8 @@ def session(request, display, prefix):
     yield started
     call = getattr(request.node, "report_call", None)
     if call is None or call.failed:
+        crash = getattr(getattr(call, "longrepr", None), "reprcrash", None)
+        if crash:
+            print(f"\nFAIL: {crash.message.removeprefix('harness.Failure: ')}", flush=True)
         started.report_failure()
     started.end()

@@ -51,6 +51,7 @@ class Failure(AssertionError):
 
 
 def fail(message):
+    __tracebackhide__ = True
     raise Failure(message)
 
 
@@ -561,7 +562,7 @@ class Session:
 
     def report_failure(self):
         """What a failed test leaves for whoever reads its log: the display's report."""
-        print(f"--- {self.name} failed; what the display showed:", flush=True)
+        print(f"\n--- {self.name} failed; what the display showed:", flush=True)
         main = self.main
         output = main.output if main else self.file("-output.log")
         trace = main.trace if main else self.file("-wgl.log")
