@@ -4,6 +4,7 @@ runs under ctest on a desktop of its own (tests/launch/desktop.sh), which sets D
 WINEPREFIX; the programs come as options."""
 
 import os
+import re
 import signal
 
 import pytest
@@ -107,6 +108,7 @@ def session(request, display, prefix):
     if call is None or call.failed:
         crash = getattr(getattr(call, "longrepr", None), "reprcrash", None)
         if crash:
-            print(f"\nFAIL: {crash.message.removeprefix('harness.Failure: ')}", flush=True)
+            text = re.sub(r"^(harness\.Failure|conftest\.TimeLimit): ", "", crash.message)
+            print(f"\nFAIL: {text}", flush=True)
         started.report_failure()
     started.end()
