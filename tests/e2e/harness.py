@@ -503,12 +503,13 @@ class Session:
 
     def wait_previous_programs(self, image):
         """A program of a previous test may still be on its way out (Wine ends the host process a
-        while after the Windows one): its window must not be taken for this test's."""
+        while after the Windows one): its window, or its failure box, must not be taken for this
+        test's."""
         prefix = os.environ["WINEPREFIX"]
 
         def gone():
-            return not wine_pids(image, prefix) and not xdotool(
-                "search", "--onlyvisible", "--name", "Framework Demo$", check=False).split()
+            return not wine_pids(image, prefix) and not visible_windows(
+                ".*Framework Demo") and not visible_windows(FAILURE_BOX)
 
         while True:
             try:
