@@ -14,16 +14,12 @@ GREEN = (0, 255, 0)
 RED = (255, 0, 0)
 
 
-def frames_settle(tool, tries=None):
-    """Waits until a second goes by without a frame (at most tries seconds when given)."""
-    attempt = 0
-    while tries is None or attempt < tries:
-        attempt += 1
-        before = tool.frames()
-        # A second with no frame is what is waited for, not a time tuned to the machine.
-        time.sleep(1)
-        if tool.frames() == before:
-            return
+def quiet_second(tool):
+    """Whether a second goes by without a frame."""
+    before = tool.frames()
+    # A second with no frame is what is waited for, not a time tuned to the machine.
+    time.sleep(1)
+    return tool.frames() == before
 
 
 def test_wait(session, display, program_path):
@@ -47,7 +43,7 @@ def test_wait(session, display, program_path):
 
     # Idle: the pointer is away from the window and nothing is pressed. The start's frames are
     # over once a second goes by without one.
-    frames_settle(tool)
+    wait_for(lambda: quiet_second(tool), "the idle tool still presents frames", interval=0)
     per_second = harness.ticks_per_second()
     frames_before = tool.frames()
     ticks_before = harness.cpu_ticks(pid)
@@ -76,7 +72,9 @@ def test_wait(session, display, program_path):
     # frames are over within a second; a tool woken by the upkeep never settles, and the count
     # below shows it.
     xdotool("mousemove", *(str(value) for value in centre))
-    frames_settle(tool, tries=5)
+    for _ in range(5):
+        if quiet_second(tool):
+            break
     frames_before = tool.frames()
     time.sleep(IDLE_SECONDS)
     resting_frames = tool.frames() - frames_before
