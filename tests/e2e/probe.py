@@ -1,8 +1,6 @@
 """Plumbing of the input tests: the input probe started in a mode, its window and the lines it
 prints (one event a line, on its standard output), and its client area."""
 
-import harness
-
 
 def start(session, path, mode, env=None):
     """Starts the probe in mode, waits for its window and its first line, and returns the program

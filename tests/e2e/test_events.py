@@ -4,7 +4,7 @@ maximise, minimise and restore by system command, and a close request; each as t
 prints, with its fields. The window opens at the logger's own 640 x 480, centred."""
 
 import harness
-from harness import fail, xdotool
+from harness import xdotool
 
 
 def test_events(session, display, program_path, sender_path):

@@ -5,8 +5,6 @@ layouts."""
 import subprocess
 import time
 
-import pytest
-
 import harness
 import probe as input_probe
 from harness import fail, wait_for, xdotool
