@@ -67,3 +67,30 @@ function(velmora_add_test)
     set_tests_properties(${arg_NAME} PROPERTIES RESOURCE_GROUPS desktop:1 FIXTURES_REQUIRED desktops)
   endif()
 endfunction()
+
+# velmora_add_e2e_test(NAME name TIMEOUT seconds TEST file.py[::case] [DESKTOP] [ARGS options...])
+# One end-to-end test of tests/e2e/, label e2e, run by pytest (its fixtures in tests/e2e/conftest.py)
+# with the options given (--program, --sender, ...). Its files take the name without "e2e_". The
+# test's own limit stands below ctest's timeout (30 s, or a quarter of a short one), so that a test
+# out of time still reports what the display showed.
+# Debian's own Python, the one its python3-pytest is for (a python3 earlier on PATH may lack it).
+set(VELMORA_TEST_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that runs the end-to-end tests")
+function(velmora_add_e2e_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "DESKTOP" "NAME;TIMEOUT;TEST" "ARGS")
+  string(REGEX REPLACE "^e2e_" "" files_name ${arg_NAME})
+  if(arg_TIMEOUT GREATER 120)
+    math(EXPR limit "${arg_TIMEOUT} - 30")
+  else()
+    math(EXPR limit "${arg_TIMEOUT} * 3 / 4")
+  endif()
+  set(desktop "")
+  if(arg_DESKTOP)
+    set(desktop DESKTOP)
+  endif()
+  velmora_add_test(NAME ${arg_NAME} LABEL e2e ${desktop} TIMEOUT ${arg_TIMEOUT}
+                   COMMAND ${VELMORA_TEST_PYTHON} -B -m pytest -c ${PROJECT_SOURCE_DIR}/tests/e2e/pytest.ini
+                           ${PROJECT_SOURCE_DIR}/tests/e2e/${arg_TEST} --name ${files_name}
+                           --time-limit ${limit} ${arg_ARGS})
+  set_tests_properties(${arg_NAME} PROPERTIES
+                       ENVIRONMENT "E2E_LOADER=${CMAKE_CROSSCOMPILING_EMULATOR}")
+endfunction()

@@ -20,6 +20,8 @@ VELMORA_PACKAGES=(
   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libgl1 libgl1-mesa-dri libglx-mesa0
   xvfb xfonts-base xdotool x11-utils x11-xkb-utils x11-xserver-utils imagemagick icewm
   googletest python3-glad
+  # The end-to-end tests' runner.
+  python3-pytest
   clang libclang-rt-dev lld
   dpkg-dev
 )

@@ -66,13 +66,28 @@ desktop_prefix() {
   mv "$copy.new" "$copy"
 }
 
-# The desktop's own process (started detached by desktop_start): brings up the display and the
-# server, says so in $1/display, and holds them until it is ended.
+# The desktop's own process (started detached by desktop_start, or by an end-to-end test for a
+# desktop of its own): brings up the display and the server, says so in $1/display, and holds them
+# until it is ended. VELMORA_DESKTOP_MANAGER names a window manager to run on the display (Wine then
+# manages its windows); VELMORA_DESKTOP_LOG_PIXELS sets the prefix's system DPI.
 desktop_serve() {
   local dir=$1 holder
   # Ended at any point, it still runs the clean-up velmora_on_exit collects.
   trap 'exit 0' TERM INT
   velmora_start_display
+  if [ -n "${VELMORA_DESKTOP_MANAGER:-}" ]; then
+    "$VELMORA_DESKTOP_MANAGER" >"$dir/$VELMORA_DESKTOP_MANAGER.log" 2>&1 &
+    VELMORA_WM_PID=$!
+    velmora_on_exit "kill $VELMORA_WM_PID 2>/dev/null; wait $VELMORA_WM_PID 2>/dev/null"
+  fi
+  if [ -n "${VELMORA_DESKTOP_LOG_PIXELS:-}" ]; then
+    # Wine 8 reads the system DPI at each program's start, Wine 10 once, when the prefix's session
+    # starts: the DPI is set in a session of its own, which ends before the desktop's begins.
+    WINEPREFIX=$dir/prefix wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+      /d "$VELMORA_DESKTOP_LOG_PIXELS" /f >/dev/null 2>&1 </dev/null ||
+      velmora_die "LogPixels could not be set in $dir/prefix"
+    WINEPREFIX=$dir/prefix wineserver -w
+  fi
   VELMORA_WINEPREFIX=$dir/prefix velmora_start_wine
   echo "$DISPLAY" >"$dir/display.new"
   mv "$dir/display.new" "$dir/display"
