@@ -91,7 +91,9 @@ velmora_build() {
   local options=()
   [ -n "${VELMORA_IMGUI_DIR+set}" ] && options+=("-DVELMORA_IMGUI_DIR=$VELMORA_IMGUI_DIR")
   if [ ! -f "$VELMORA_BUILD/CMakeCache.txt" ]; then
-    cmake --preset "$preset" -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" "${options[@]}" >/dev/null ||
+    # VELMORA_CONFIGURE_OPTIONS (an array): more cache settings for a new build folder.
+    cmake --preset "$preset" -S "$VELMORA_ROOT" -B "$VELMORA_BUILD" "${options[@]}" \
+      ${VELMORA_CONFIGURE_OPTIONS[@]+"${VELMORA_CONFIGURE_OPTIONS[@]}"} >/dev/null ||
       velmora_die "configuring $preset failed"
   elif [ ${#options[@]} -gt 0 ] &&
     ! grep -qxF "VELMORA_IMGUI_DIR:PATH=$VELMORA_IMGUI_DIR" "$VELMORA_BUILD/CMakeCache.txt"; then
