@@ -88,7 +88,12 @@ bool GL3Application::createMainWindow() {
   sys().GetClientRect(window, &rect);
   clientWidth = rect.right - rect.left;
   clientHeight = rect.bottom - rect.top;
-  currentContentScale = contentScaleForDpi(dpiOfWindow(window));
+  const UINT dpi = dpiOfWindow(window);
+  if (dpi == 0) {
+    reportFrameworkMessage(frameworkInformation,
+                           "GetDpiForWindow is not available: the content scale stays 1");
+  }
+  currentContentScale = contentScaleForDpi(dpi);
   if (acceptDroppedFiles) {
     sys().DragAcceptFiles(window, TRUE);
   }
@@ -194,7 +199,11 @@ void GL3Application::changeActivation(bool active) {
   isActive = active;
   MouseInput& mouseInput = MouseInput::instance();
   if (active) {
-    mouseInput.acquire(window);
+    // Retried at the next activation; the keyboard and the cursor position still work.
+    if (!mouseInput.acquire(window)) {
+      reportFrameworkMessage(frameworkWarning,
+                             "RegisterRawInputDevices refused: no raw mouse motion while active");
+    }
     KeyboardInput::instance().acquire();
   } else {
     releaseReportedInput();

@@ -73,7 +73,7 @@ namespace velmora {
   X(QueryPerformanceFrequency) X(QueryPerformanceCounter) VELMORA_DEPRECATED_ROW(X(GetVersionExA)) \
   X(GetModuleHandleA) X(GetProcAddress) X(LoadLibraryA) X(FreeLibrary) X(GetTickCount)            \
   X(GlobalAlloc) X(GlobalFree) X(GlobalLock) X(GlobalUnlock) X(GlobalSize)                         \
-  X(MultiByteToWideChar) X(WideCharToMultiByte)                                                    \
+  X(MultiByteToWideChar) X(WideCharToMultiByte) X(OutputDebugStringA)                              \
   /* OpenGL 1.1 and WGL */                                                                         \
   X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
   X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \

@@ -24,4 +24,8 @@ namespace velmora {
 // calls this.
 bool swapIntervalIfOffered(int interval);
 
+// Whether an address for wglSwapIntervalEXT has been found: after swapIntervalIfOffered returned
+// false, tells a refusal from a driver that offers no such function.
+bool swapIntervalOffered();
+
 }  // namespace velmora

@@ -30,7 +30,7 @@ const char* const kCallsThatCannotFail[] = {
     "GetTickCount",      "GlobalFree",       "GlobalUnlock",     "glEnable",
     "DispatchMessageW",  "SetCursor",        "IsZoomed",         "SendMessageA",
     "GetCursor",         "WindowFromPoint",  "DragAcceptFiles",  "DragQueryPoint",
-    "DragFinish",        "FlashWindowEx",    "SetFocus",
+    "DragFinish",        "FlashWindowEx",    "SetFocus",         "OutputDebugStringA",
 };
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
