@@ -82,8 +82,12 @@ bool GL3Application::createMainWindow() {
   sys().SetRect(&rect, client.left, client.top, client.left + client.width,
                 client.top + client.height);
   sys().AdjustWindowRectEx(&rect, style, FALSE, kMainWindowExStyle);
-  callRunningWindowProc(sys().MoveWindow, window, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top, TRUE);
+  if (!callRunningWindowProc(sys().MoveWindow, window, rect.left, rect.top, rect.right - rect.left,
+                             rect.bottom - rect.top, TRUE)) {
+    reportFrameworkMessage(frameworkWarning,
+                           "MoveWindow refused: the window keeps the place and size it was "
+                           "created with");
+  }
 
   sys().GetClientRect(window, &rect);
   clientWidth = rect.right - rect.left;

@@ -55,6 +55,7 @@ struct Script {
   bool refuseRawInput = false;
   bool noGetDpiForWindow = false;
   bool noHiddenWindow = false;  // CreateWindowExA refuses the DummyGLWindow
+  bool refuseMoveWindow = false;
 };
 Script script;
 std::string wglText;
@@ -181,6 +182,13 @@ HWND WINAPI scriptedCreateWindow(DWORD exStyle, LPCSTR className, LPCSTR title, 
                                              parent, menu, instance, parameter);
 }
 
+BOOL WINAPI scriptedMoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+  if (script.refuseMoveWindow) {
+    return FALSE;
+  }
+  return realPlatformCalls().MoveWindow(window, x, y, width, height, repaint);
+}
+
 ScopedOverride<decltype(PlatformCalls::wglGetProcAddress)> programLookup(sys().wglGetProcAddress,
                                                                          &lookup);
 ScopedOverride<decltype(PlatformCalls::GdiplusStartup)> programGdiplus(sys().GdiplusStartup,
@@ -189,6 +197,8 @@ ScopedOverride<decltype(PlatformCalls::RegisterRawInputDevices)> programRawInput
     sys().RegisterRawInputDevices, &scriptedRegisterRawInput);
 ScopedOverride<decltype(PlatformCalls::CreateWindowExA)> programCreateWindow(sys().CreateWindowExA,
                                                                              &scriptedCreateWindow);
+ScopedOverride<decltype(PlatformCalls::MoveWindow)> programMoveWindow(sys().MoveWindow,
+                                                                      &scriptedMoveWindow);
 ScopedOverride<decltype(PlatformCalls::GetProcAddress)> programGetProcAddress(
     sys().GetProcAddress, &scriptedGetProcAddress);
 
@@ -392,6 +402,10 @@ TEST(FrameworkMessage, EachFallbackReportsItsChoice) {
        [](Script& s) { s.refuseRawInput = true; },
        [](LoggingApplication&) {},
        {{kWarn, "RegisterRawInputDevices refused: no raw mouse motion while active"}}},
+      {"a refused first placement",
+       [](Script& s) { s.refuseMoveWindow = true; },
+       [](LoggingApplication&) {},
+       {{kWarn, "MoveWindow refused: the window keeps the place and size it was created with"}}},
       {"a system without GetDpiForWindow",
        [](Script& s) { s.noGetDpiForWindow = true; },
        [](LoggingApplication&) {},
