@@ -15,6 +15,24 @@
 
 namespace velmora {
 
+namespace {
+
+// OpenGL major.minor of a ladder index (0..6), for the log's texts.
+int ladderMajor(std::int32_t index) { return index < 4 ? 3 : 4; }
+int ladderMinor(std::int32_t index) { return index < 4 ? index : index - 4; }
+
+const char* whySearchFoundNothing(const RequestedFormatSearch& search) {
+  if (!search.hiddenWindowReady) {
+    return "the DummyGLWindow could not be created";
+  }
+  if (!search.pixelFormatListed) {
+    return "WGL_ARB_pixel_format is not listed";
+  }
+  return "wglChoosePixelFormatARB found none";
+}
+
+}  // namespace
+
 void GL3Application::createGLContext() {
   deviceContext = sys().GetDC(window);
   if (deviceContext == nullptr) {
@@ -39,13 +57,15 @@ void GL3Application::createGLContext() {
 
   const FramebufferRequest framebuffer{depthBits, stencilBits, srgbFramebuffer};
   int format = 0;
-  if (!isSpecifiedFramebuffer(framebuffer)) {
+  RequestedFormatSearch requested;
+  const bool specifiedFramebuffer = isSpecifiedFramebuffer(framebuffer);
+  if (!specifiedFramebuffer) {
     // The legacy descriptor cannot demand sizes or sRGB: the extension's search can, and the
     // descriptor asks for the same sizes should the search find nothing.
     const FramebufferSizes sizes = resolvedSizes(framebuffer, false);
     descriptor.cDepthBits = static_cast<BYTE>(sizes.depthBits > 255 ? 255 : sizes.depthBits);
     descriptor.cStencilBits = static_cast<BYTE>(sizes.stencilBits > 255 ? 255 : sizes.stencilBits);
-    chooseRequestedPixelFormat(multisampleRequest, framebuffer, &format);
+    chooseRequestedPixelFormat(multisampleRequest, framebuffer, &format, &requested);
   } else if (multisampleRequest == 0) {
     format = sys().ChoosePixelFormat(deviceContext, &descriptor);
   } else if (multisampleRequest == -1) {
@@ -55,6 +75,7 @@ void GL3Application::createGLContext() {
   }
   // A multisample index comes from the hidden DummyGLWindow; pixel-format indices belong to the
   // display device, not to one window, so it applies here unchanged.
+  const bool searchFound = format != 0;
   if (format == 0) {
     format = sys().ChoosePixelFormat(deviceContext, &descriptor);
   }
@@ -62,6 +83,23 @@ void GL3Application::createGLContext() {
     throw std::runtime_error("SetPixelFormat() failed.");
   }
   chosenPixelFormat = format;
+  if (specifiedFramebuffer) {
+    if (multisampleRequest != 0 && !searchFound) {
+      if (multisampleRequest == -1) {
+        reportFrameworkMessage(frameworkWarning,
+                               "no multisampled pixel format for the best mode: format %d of "
+                               "ChoosePixelFormat, without multisampling, taken",
+                               format);
+      } else {
+        reportFrameworkMessage(frameworkWarning,
+                               "no multisampled pixel format for %d samples: format %d of "
+                               "ChoosePixelFormat, without multisampling, taken",
+                               static_cast<int>(multisampleRequest), format);
+      }
+    }
+  } else {
+    reportPixelFormatFallbacks(requested, searchFound);
+  }
 
   const bool ladderOffered = hasExtension("WGL_ARB_create_context");
   if (!ladderOffered && !compatibilityContext) {
@@ -74,12 +112,16 @@ void GL3Application::createGLContext() {
       robustContext && hasExtension("WGL_ARB_create_context_robustness"), noErrorContext,
       noErrorContext && hasExtension("WGL_ARB_create_context_no_error"));
   const ContextExtras fallbackExtras = withoutOptionalExtras(extras);
+  const std::int32_t versionAsked = requestedGLVersion;
   requestedGLVersion = resolvedRequestedVersion(requestedGLVersion);
   // Without the extension a compatibility request has no rung to try.
   const std::int32_t ladderRequest = ladderOffered ? requestedGLVersion : -1;
+  // Whether the rung tried last was made only when asked again without the optional extras.
+  bool madeWithoutExtras = false;
   createdGLVersion = walkContextLadder<HGLRC>(
       ladderRequest, nullptr, &renderContext,
       [&](std::int32_t, const std::int32_t* attribList) {
+        madeWithoutExtras = false;
         std::int32_t extendedList[extendedContextAttribListCapacity];
         const ContextExtras none;
         HGLRC created = createContextWithAttribs(
@@ -93,6 +135,7 @@ void GL3Application::createGLContext() {
               deviceContext, sameExtras(fallbackExtras, none)
                                  ? attribList
                                  : withContextExtras(attribList, fallbackExtras, extendedList));
+          madeWithoutExtras = created != nullptr;
         }
         return created;
       },
@@ -113,13 +156,106 @@ void GL3Application::createGLContext() {
   if (!plainContextKept && !meetsMinimumVersion(createdGLVersion, minimumGLVersion)) {
     throw std::runtime_error("Required OpenGL version is not supported.");
   }
+  reportContextFallbacks(versionAsked, ladderOffered, plainContextKept, madeWithoutExtras);
 
   if (!sys().wglMakeCurrent(deviceContext, renderContext)) {
     throw std::runtime_error("wglMakeCurrent() failed.");
   }
   // Before onInit, so its first GL calls already report.
-  if (debugContext) {
-    installGLDebugOutput(*this);
+  if (debugContext && !installGLDebugOutput(*this)) {
+    reportFrameworkMessage(frameworkWarning,
+                           "the driver offers no glDebugMessageCallback: onGLDebugMessage is not "
+                           "called");
+  }
+}
+
+void GL3Application::reportPixelFormatFallbacks(const RequestedFormatSearch& search,
+                                                bool searchFound) {
+  const FramebufferSizes& wanted = search.wanted;
+  if (!searchFound) {
+    reportFrameworkMessage(frameworkWarning,
+                           "no pixel format for depth %d and stencil %d%s (%s): format %d of "
+                           "ChoosePixelFormat taken",
+                           static_cast<int>(wanted.depthBits), static_cast<int>(wanted.stencilBits),
+                           srgbFramebuffer ? " with sRGB" : "", whySearchFoundNothing(search),
+                           chosenPixelFormat);
+    return;
+  }
+  const FramebufferSizes& found = search.found;
+  if (found.depthBits != wanted.depthBits || found.stencilBits != wanted.stencilBits) {
+    reportFrameworkMessage(frameworkWarning,
+                           "no pixel format for depth %d and stencil %d: format %d found for "
+                           "depth %d and stencil %d",
+                           static_cast<int>(wanted.depthBits), static_cast<int>(wanted.stencilBits),
+                           chosenPixelFormat, static_cast<int>(found.depthBits),
+                           static_cast<int>(found.stencilBits));
+  }
+  if (srgbFramebuffer && !search.srgbOffered) {
+    reportFrameworkMessage(frameworkWarning,
+                           "no sRGB framebuffer: neither WGL_ARB_framebuffer_sRGB nor "
+                           "WGL_EXT_framebuffer_sRGB is listed");
+  } else if (srgbFramebuffer && !found.srgb) {
+    reportFrameworkMessage(frameworkWarning,
+                           "no sRGB-capable pixel format: format %d without sRGB taken",
+                           chosenPixelFormat);
+  }
+  if (multisampleRequest != 0 && !search.multisampled) {
+    reportFrameworkMessage(frameworkWarning,
+                           "no multisampled pixel format for the request: format %d without "
+                           "multisampling taken",
+                           chosenPixelFormat);
+  }
+}
+
+void GL3Application::reportContextFallbacks(std::int32_t versionAsked, bool ladderOffered,
+                                            bool plainContextKept, bool madeWithoutExtras) {
+  const bool namedVersion = versionAsked != anyVersionIndex;
+  if (namedVersion && versionAsked > 6) {
+    reportFrameworkMessage(frameworkWarning,
+                           "requestedGLVersion %d is beyond the ladder: OpenGL 4.2 asked for first",
+                           static_cast<int>(versionAsked));
+  }
+  const bool robustListed = robustContext && hasExtension("WGL_ARB_create_context_robustness");
+  if (robustContext && !robustListed) {
+    reportFrameworkMessage(frameworkWarning,
+                           "robustContext not asked for: WGL_ARB_create_context_robustness is not "
+                           "listed");
+  }
+  if (noErrorContext && !hasExtension("WGL_ARB_create_context_no_error")) {
+    reportFrameworkMessage(frameworkWarning,
+                           "noErrorContext not asked for: WGL_ARB_create_context_no_error is not "
+                           "listed");
+  } else if (noErrorContext && (debugContext || robustListed)) {
+    reportFrameworkMessage(frameworkWarning,
+                           "noErrorContext not asked for: a debug or robust context cannot be a "
+                           "no-error one");
+  }
+  if (plainContextKept) {
+    if (ladderOffered) {
+      reportFrameworkMessage(frameworkWarning,
+                             "the driver made no compatibility-profile rung of the ladder: the "
+                             "plain context of wglCreateContext kept");
+    } else {
+      reportFrameworkMessage(frameworkWarning,
+                             "WGL_ARB_create_context is not listed: the plain context of "
+                             "wglCreateContext kept for the compatibility context");
+    }
+    return;
+  }
+  const std::int32_t firstRung = ladderStartIndex(versionAsked);
+  if (createdGLVersion < firstRung) {
+    // Below the default request is the newest the driver makes, which is what was asked.
+    reportFrameworkMessage(namedVersion ? frameworkWarning : frameworkInformation,
+                           "the driver made no OpenGL %d.%d context: %d.%d, the highest rung it "
+                           "made, taken",
+                           ladderMajor(firstRung), ladderMinor(firstRung),
+                           ladderMajor(createdGLVersion), ladderMinor(createdGLVersion));
+  }
+  if (madeWithoutExtras) {
+    reportFrameworkMessage(frameworkWarning,
+                           "OpenGL %d.%d was refused with robust access or without error checking: "
+                           "made without them",
+                           ladderMajor(createdGLVersion), ladderMinor(createdGLVersion));
   }
 }
 

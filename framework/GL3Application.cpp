@@ -1,6 +1,8 @@
 // The application object: its defaults, the base hooks and the run sequence with its two handlers.
 #include "GL3Application.h"
 
+#include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <exception>
@@ -16,6 +18,8 @@ namespace {
 
 constexpr GLbitfield kClearMask = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 constexpr char kUnhandledExceptionCaption[] = "GL3Application Unhandled Exception";
+// One line of the log, prefix and line break included; a longer text is cut.
+constexpr int kFrameworkMessageCapacity = 256;
 
 // What a window procedure held after run's last rethrow point (while the failure box was up, say)
 // ends with the run, on every way out, instead of surfacing in a later framework call.
@@ -72,6 +76,22 @@ void GL3Application::onGLDebugMessage(unsigned, unsigned, unsigned, unsigned, co
 
 void GL3Application::onResize(int, int) {}
 
+void GL3Application::onFrameworkMessage(int level, const char* text) {
+  char line[kFrameworkMessageCapacity + 32];
+  snprintf(line, sizeof line, "velmora %s: %s\n",
+           level == frameworkWarning ? "warning" : "information", text);
+  sys().OutputDebugStringA(line);
+}
+
+void GL3Application::reportFrameworkMessage(int level, const char* format, ...) {
+  char text[kFrameworkMessageCapacity];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  onFrameworkMessage(level, text);
+}
+
 float GL3Application::frameSeconds() const { return latestFrameSeconds; }
 
 double GL3Application::elapsedSeconds() const { return latestElapsedSeconds; }
@@ -79,9 +99,21 @@ double GL3Application::elapsedSeconds() const { return latestElapsedSeconds; }
 bool GL3Application::setSwapInterval(int interval) {
   // Adaptive sync is a negative interval only drivers with the tear extension understand.
   if (interval == -1 && !hasExtension("WGL_EXT_swap_control_tear")) {
+    reportFrameworkMessage(frameworkWarning,
+                           "swap interval -1 not set: WGL_EXT_swap_control_tear is not listed");
     return false;
   }
-  return swapIntervalIfOffered(interval);
+  if (swapIntervalIfOffered(interval)) {
+    return true;
+  }
+  if (swapIntervalOffered()) {
+    reportFrameworkMessage(frameworkWarning, "wglSwapIntervalEXT(%d) refused", interval);
+  } else {
+    reportFrameworkMessage(frameworkWarning,
+                           "swap interval %d not set: the driver offers no wglSwapIntervalEXT",
+                           interval);
+  }
+  return false;
 }
 
 bool GL3Application::setWindowTitle(const char* title) {
@@ -115,10 +147,15 @@ int GL3Application::run() {
   // GDI+ brackets the whole run; its status is not examined.
   ULONG_PTR token = 0;
   const Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, nothing suppressed
-  sys().GdiplusStartup(&token, &input, nullptr);
+  const Gdiplus::Status gdiplus = sys().GdiplusStartup(&token, &input, nullptr);
 
   int result = 0;
   try {
+    // Inside the handler, so that a throwing log hook ends the run like any other hook.
+    if (gdiplus != Gdiplus::Ok) {
+      reportFrameworkMessage(frameworkWarning, "GdiplusStartup failed with status %d",
+                             static_cast<int>(gdiplus));
+    }
     if (createMainWindow()) {
       try {
         createGLContext();

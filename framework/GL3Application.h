@@ -31,6 +31,7 @@
 namespace velmora {
 
 struct FramePassState;
+struct RequestedFormatSearch;
 
 // What the main window's pixel format has, as the driver reports it (see createdPixelFormat).
 struct PixelFormatReport {
@@ -171,6 +172,19 @@ class GL3Application {
   // With acceptDroppedFiles: files were dropped on the window, `count` UTF-8 paths (valid during
   // the call only) and the drop point (x, y) in client pixels.
   virtual void onDrop(int count, const char* const* paths, int x, int y);
+
+  // The framework's log: a choice it made in place of what was asked for (a pixel format without
+  // the samples, sizes or sRGB requested, a lower rung of the version ladder, the plain context for
+  // a compatibility one, a refused swap interval, no raw mouse input, ...) and a platform call that
+  // failed without ending start-up. `level` is frameworkInformation (0) or frameworkWarning (1);
+  // `text` is one line of plain English without a line break, valid during the call only. Called
+  // on the thread that called run(), also during start-up before onInit (from window creation on);
+  // an exception thrown here is handled as the other hooks' are. The normal path reports nothing.
+  // The default writes "velmora information: TEXT" or "velmora warning: TEXT" and a line break
+  // with OutputDebugStringA.
+  virtual void onFrameworkMessage(int level, const char* text);
+  static constexpr int frameworkInformation = 0;
+  static constexpr int frameworkWarning = 1;
 
   // The whole life of the program; call it once. Creates the window and the context, calls
   // onInit, runs the frame loop until the window is destroyed, calls onShutdown, releases the
@@ -503,6 +517,17 @@ class GL3Application {
   // toggleFullScreen's switch itself, and the client size put back on leaving full screen.
   void switchFullScreen();
   void restoreSavedClientSize();
+  // Formats one line (printf's rules, into a buffer of its own: nothing is allocated) and hands it
+  // to onFrameworkMessage.
+  void reportFrameworkMessage(int level, const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 3, 4)))
+#endif
+      ;
+  // The fallbacks of pixel-format and context creation, reported once their steps have run.
+  void reportPixelFormatFallbacks(const RequestedFormatSearch& search, bool searchFound);
+  void reportContextFallbacks(std::int32_t versionAsked, bool ladderOffered, bool plainContextKept,
+                              bool madeWithoutExtras);
 
   // The frame clock: counter readings at the start of the frame loop and at the latest frame.
   std::int64_t frameClockStartCount = 0;

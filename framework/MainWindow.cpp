@@ -84,13 +84,22 @@ bool GL3Application::createMainWindow() {
   sys().SetRect(&rect, client.left, client.top, client.left + client.width,
                 client.top + client.height);
   sys().AdjustWindowRectEx(&rect, style, FALSE, kMainWindowExStyle);
-  callRunningWindowProc(sys().MoveWindow, window, rect.left, rect.top, rect.right - rect.left,
-                        rect.bottom - rect.top, TRUE);
+  if (!callRunningWindowProc(sys().MoveWindow, window, rect.left, rect.top, rect.right - rect.left,
+                             rect.bottom - rect.top, TRUE)) {
+    reportFrameworkMessage(frameworkWarning,
+                           "MoveWindow refused: the window keeps the place and size it was "
+                           "created with");
+  }
 
   sys().GetClientRect(window, &rect);
   clientWidth = rect.right - rect.left;
   clientHeight = rect.bottom - rect.top;
-  currentContentScale = contentScaleForDpi(dpiOfWindow(window));
+  const UINT dpi = dpiOfWindow(window);
+  if (dpi == 0) {
+    reportFrameworkMessage(frameworkInformation,
+                           "GetDpiForWindow is not available: the content scale stays 1");
+  }
+  currentContentScale = contentScaleForDpi(dpi);
   if (acceptDroppedFiles) {
     sys().DragAcceptFiles(window, TRUE);
   }
@@ -196,7 +205,11 @@ void GL3Application::changeActivation(bool active) {
   isActive = active;
   MouseInput& mouseInput = MouseInput::instance();
   if (active) {
-    mouseInput.acquire(window);
+    // Retried at the next activation; the keyboard and the cursor position still work.
+    if (!mouseInput.acquire(window)) {
+      reportFrameworkMessage(frameworkWarning,
+                             "RegisterRawInputDevices refused: no raw mouse motion while active");
+    }
     KeyboardInput::instance().acquire();
   } else {
     releaseReportedInput();

@@ -50,6 +50,7 @@ set(VELMORA_WINDOWS_TESTS
     frame_timer_counter_test.cpp
     frame_timer_refused_frequency_test.cpp
     framebuffer_request_test.cpp
+    framework_message_test.cpp
     full_screen_test.cpp
     gamepad_exit_test.cpp
     gamepad_input_test.cpp

@@ -75,6 +75,7 @@ namespace velmora {
   X(GetModuleHandleA) X(GetProcAddress) X(LoadLibraryA) X(FreeLibrary) X(GetTickCount)            \
   X(GlobalAlloc) X(GlobalFree) X(GlobalLock) X(GlobalUnlock) X(GlobalSize)                         \
   X(MultiByteToWideChar) X(WideCharToMultiByte) X(Sleep) X(GetCurrentThreadId)                     \
+  X(OutputDebugStringA)                                                                            \
   /* OpenGL 1.1 and WGL */                                                                         \
   X(wglCreateContext) X(wglDeleteContext) X(wglMakeCurrent) X(wglGetCurrentContext)               \
   X(wglGetCurrentDC) X(wglGetProcAddress) X(glGetString) X(glViewport) X(glClearColor) X(glClear)  \

@@ -130,14 +130,19 @@ void chooseMultisampleFormat(int samples, int* format) {
 namespace velmora {
 
 void chooseRequestedPixelFormat(std::int32_t multisampleRequest, const FramebufferRequest& request,
-                                int* format) {
+                                int* format, RequestedFormatSearch* searchDone) {
+  *searchDone = RequestedFormatSearch{};
+  searchDone->wanted = resolvedSizes(request, multisampleRequest != 0);
   selectOnHiddenWindow(format, [&](bool coverage) {
+    searchDone->hiddenWindowReady = true;
     // Without the extension every attempt would only report the missing entry point.
     if (!extensionListed("WGL_ARB_pixel_format")) {
       return;
     }
+    searchDone->pixelFormatListed = true;
     const bool srgbOffered =
         extensionListed("WGL_ARB_framebuffer_sRGB") || extensionListed("WGL_EXT_framebuffer_sRGB");
+    searchDone->srgbOffered = srgbOffered;
     const bool multisample = multisampleRequest != 0;
     MultisampleSearch search;
     if (multisampleRequest == -1) {
@@ -145,12 +150,15 @@ void chooseRequestedPixelFormat(std::int32_t multisampleRequest, const Framebuff
     } else if (multisample) {
       search = coverage ? csaaSearch(multisampleRequest) : msaaSearch(multisampleRequest);
     }
-    const FramebufferFallback fallback =
-        framebufferFallback(resolvedSizes(request, multisample), srgbOffered);
+    const FramebufferFallback fallback = framebufferFallback(searchDone->wanted, srgbOffered);
     const FramebufferSearchResult found =
         runFramebufferSearch(fallback, multisample ? &search : nullptr, chooseOneFormat,
                              multisampleDescription, sizeof multisampleDescription);
     *format = found.format;
+    if (found.format != 0) {
+      searchDone->found = fallback.candidates[found.candidate];
+      searchDone->multisampled = found.multisampled;
+    }
   });
 }
 

@@ -41,4 +41,6 @@ bool swapIntervalIfOffered(int interval) {
   return pfnSwapIntervalEXT(interval) != FALSE;
 }
 
+bool swapIntervalOffered() { return pfnSwapIntervalEXT != nullptr; }
+
 }  // namespace velmora

@@ -26,4 +26,8 @@ namespace velmora {
 // Thread: the one the main context is current on (run()'s). Failure: false, as above.
 bool swapIntervalIfOffered(int interval);
 
+// Whether an address for wglSwapIntervalEXT has been found: after swapIntervalIfOffered returned
+// false, tells a refusal from a driver that offers no such function.
+bool swapIntervalOffered();
+
 }  // namespace velmora

@@ -22,16 +22,40 @@ const char* const kCallNames[] = {
 static_assert(sizeof kCallNames / sizeof kCallNames[0] == kCallCount, "one name per call");
 
 // Calls whose result is a value, not a status, and calls without a result.
-const char* const kCallsThatCannotFail[] = {
-    "DefWindowProcA",    "DispatchMessageA", "TranslateMessage", "PostQuitMessage",
-    "ShowCursor",        "GetWindowLongA",   "SetWindowLongA",   "GetWindowLongPtrA",
-    "SetWindowLongPtrA", "ShowWindow",       "glViewport",       "glClearColor",
-    "glClear",           "GdiplusShutdown",  "_wassert",         "IsIconic",
-    "GetTickCount",      "GlobalFree",       "GlobalUnlock",     "glEnable",
-    "DispatchMessageW",  "SetCursor",        "IsZoomed",         "SendMessageA",
-    "GetCursor",         "WindowFromPoint",  "DragAcceptFiles",  "DragQueryPoint",
-    "DragFinish",        "FlashWindowEx",    "SetFocus",         "Sleep",
-    "GetCurrentThreadId"};
+const char* const kCallsThatCannotFail[] = {"DefWindowProcA",
+                                            "DispatchMessageA",
+                                            "TranslateMessage",
+                                            "PostQuitMessage",
+                                            "ShowCursor",
+                                            "GetWindowLongA",
+                                            "SetWindowLongA",
+                                            "GetWindowLongPtrA",
+                                            "SetWindowLongPtrA",
+                                            "ShowWindow",
+                                            "glViewport",
+                                            "glClearColor",
+                                            "glClear",
+                                            "GdiplusShutdown",
+                                            "_wassert",
+                                            "IsIconic",
+                                            "GetTickCount",
+                                            "GlobalFree",
+                                            "GlobalUnlock",
+                                            "glEnable",
+                                            "DispatchMessageW",
+                                            "SetCursor",
+                                            "IsZoomed",
+                                            "SendMessageA",
+                                            "GetCursor",
+                                            "WindowFromPoint",
+                                            "DragAcceptFiles",
+                                            "DragQueryPoint",
+                                            "DragFinish",
+                                            "FlashWindowEx",
+                                            "SetFocus",
+                                            "Sleep",
+                                            "GetCurrentThreadId",
+                                            "OutputDebugStringA"};
 
 bool nameIn(Call call, const char* const* names, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
