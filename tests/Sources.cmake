@@ -103,6 +103,8 @@ set(VELMORA_TEST_SUPPORT_SOURCES
     support/PlatformLedger.h
     support/ProcAddressProbe.cpp
     support/ProcAddressProbe.h
+    support/ScriptedForeground.cpp
+    support/ScriptedForeground.h
     support/ScriptedGamepads.cpp
     support/ScriptedGamepads.h
     support/TestApplication.cpp
