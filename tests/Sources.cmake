@@ -111,4 +111,6 @@ set(VELMORA_TEST_SUPPORT_SOURCES
     support/TestApplication.h
     support/TestGLWindow.cpp
     support/TestGLWindow.h
-    support/TestMain.cpp)
+    support/TestMain.cpp
+    support/WindowSteps.cpp
+    support/WindowSteps.h)
