@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-// Set from the test's hooks and from the peer's thread alike.
+// Atomic: a test may read it from a thread of its own.
 std::atomic<bool> foregroundUnknown{false};
 std::atomic<int> stretchesEnded{0};
 
