@@ -155,7 +155,8 @@ int GL3Application::runFrameLoop() {
     }
     if (next == FramePass::kWaitOrAsk) {
       foregroundWaitMilliseconds = nextForegroundWaitMilliseconds(foregroundWaitMilliseconds);
-      sys().MsgWaitForMultipleObjects(0, nullptr, FALSE, foregroundWaitMilliseconds, QS_ALLINPUT);
+      // Only input that arrives from now on wakes it (no MWMO_INPUTAVAILABLE).
+      sys().MsgWaitForMultipleObjectsEx(0, nullptr, foregroundWaitMilliseconds, QS_ALLINPUT, 0);
       continue;
     }
     redrawRequested = false;

@@ -104,10 +104,14 @@ set(VELMORA_TEST_SUPPORT_SOURCES
     support/PlatformLedger.h
     support/ProcAddressProbe.cpp
     support/ProcAddressProbe.h
+    support/ScriptedForeground.cpp
+    support/ScriptedForeground.h
     support/ScriptedGamepads.cpp
     support/ScriptedGamepads.h
     support/TestApplication.cpp
     support/TestApplication.h
     support/TestGLWindow.cpp
     support/TestGLWindow.h
-    support/TestMain.cpp)
+    support/TestMain.cpp
+    support/WindowSteps.cpp
+    support/WindowSteps.h)

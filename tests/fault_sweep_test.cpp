@@ -1,16 +1,16 @@
 // A fault sweep over the table of platform calls. A baseline run of a whole application (start-up
 // with the best multisample format; the swap interval, the pixel-format report, an extension
 // query, a title and a box, an icon and a cursor from pixels, a drop, attention and focus in
-// onInit; losing activation and waiting, full screen and back, update steps from the timer;
-// shut-down) lists every call it makes; then each call is made to fail in a fresh process of this
-// program, alone and together with every later call of its kind (calls made every frame at their
-// first occurrences in the loop; a clipboard round trip in onInit and a scripted game pad read
-// before every step and set rumbling). Each run must end as the failure
-// calls for (the start-up failure's message and exit code 1, the next rung of the version ladder,
-// the multisample and query-window fallbacks, exit code 1 without a window, or a normal run that
-// keeps taking update steps and gets its context back from the DummyGLWindow), give back everything
-// it acquired in a sound order, never show a message box with a quit message waiting, and leave no
-// quit message behind.
+// onInit; losing activation and waiting, full screen and back, a stretch in wait mode with a
+// timeout, update steps from the timer; shut-down) lists every call it makes; then each call is
+// made to fail in a fresh process of this program, alone and together with every later call of its
+// kind (calls made every frame at their first occurrences in the loop; a clipboard round trip in
+// onInit and a scripted game pad read before every step and set rumbling). Each run must end as the
+// failure calls for (the start-up failure's message and exit code 1, the next rung of the version
+// ladder, the multisample and query-window fallbacks, exit code 1 without a window, or a normal run
+// that keeps taking update steps and gets its context back from the DummyGLWindow), give back
+// everything it acquired in a sound order, never show a message box with a quit message waiting,
+// and leave no quit message behind.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -41,6 +41,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/OtherWindow.h"
 #include "support/PlatformCallTrace.h"
+#include "support/ScriptedForeground.h"
 #include "support/ScriptedGamepads.h"
 #include "support/TestApplication.h"
 #include "wgl/ExtensionRegistry.h"
@@ -75,6 +76,26 @@ constexpr int kLaunchAttempts = 3;
 // its first loop occurrences are made to fail.
 constexpr int kPerFrameOccurrences = 4;
 constexpr int kFirstLoopOccurrences = 2;
+
+// The place in the frame loop a call was made from, where one call serves more than one: the
+// loop's two waits with a limit tell themselves apart by their flags.
+std::intptr_t loopPlaceOf(const TracedCall& call) {
+  return call.call == Call::MsgWaitForMultipleObjectsEx ? call.detail.value : 0;
+}
+
+// Whether an occurrence of a call is left out of the sweep: one that a place making the call every
+// frame or step made after its first kFirstLoopOccurrences, and that no other place made first.
+bool skippedInTheLoop(const std::vector<std::pair<int, int>>& places, int occurrence) {
+  bool repeated = false;
+  for (const auto& [first, last] : places) {
+    if (occurrence >= first && occurrence < first + kFirstLoopOccurrences) {
+      return false;
+    }
+    repeated = repeated || (last - first + 1 > kPerFrameOccurrences && occurrence >= first &&
+                            occurrence <= last);
+  }
+  return repeated;
+}
 
 // Where in the run a call was made. The ladder's rungs follow kLadder: kLadder + attempt number.
 enum Phase : int {
@@ -452,26 +473,24 @@ BOOL WINAPI countedWaitMessage() {
 }
 constexpr std::chrono::milliseconds kLongestWait{250};
 
-// From the deactivation until the loop's first wait with a limit the platform names no foreground
-// window, as while a switch is under way: the loop then waits with a limit and asks again, finds
-// the other window in front and waits for a message (the wait the reactivation timer looks for).
-bool foregroundUnknown = false;
-HWND WINAPI scriptedGetForegroundWindow() {
-  return foregroundUnknown ? nullptr : realPlatformCalls().GetForegroundWindow();
-}
-DWORD WINAPI stretchEndingWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                               DWORD wakeMask) {
-  foregroundUnknown = false;
-  return realPlatformCalls().MsgWaitForMultipleObjects(count, handles, waitAll, milliseconds,
-                                                       wakeMask);
-}
+// The stretch in wait mode: its timeout, the timed waits it lasts (refused ones too; a frame can
+// take several steps, and messages can bring frames without a wait) and a timer that wakes the
+// loop when the timed wait is refused (the loop then waits for a message).
+constexpr double kStretchTimeoutSeconds = 0.01;
+constexpr int kStretchWaits = 3;
+constexpr UINT_PTR kStretchTimer = 0x5EEA;
+constexpr UINT kStretchTimerMilliseconds = 100;
 
 // What the baseline does in its frame loop: lose activation to a window of its own in front (the
-// platform naming none at first) and have it back after a short timer, enter and leave full screen,
-// then take kSteadyUpdates more steps from the timer and close. The window is closed at the time
-// limit too.
+// platform naming none until the loop's first wait with a limit: the loop then waits with a limit
+// and asks again, finds the other window in front and waits for a message, the wait the
+// reactivation timer looks for) and have it back after a short timer, enter and leave full screen,
+// wait a few times in wait mode with a timeout, then take kSteadyUpdates more steps from the timer
+// and close. The window is closed at the time limit too.
 class SweepScript {
  public:
+  explicit SweepScript(const PlatformCallTrace& trace) : trace_(trace) {}
+
   void update(TestApplication& a) {
     ++updates_;
     lastProgress_ = std::chrono::steady_clock::now();
@@ -486,7 +505,7 @@ class SweepScript {
         waitsAtDeactivation_ = waitsMade;
         deactivatedAt_ = std::chrono::steady_clock::now();
         ::SetTimer(a.window, kReactivateTimer, 10, nullptr);
-        foregroundUnknown = true;
+        ScriptedForeground::beginStretch();
         // A button held as the activation goes: its release is delivered then.
         ::SendMessageA(a.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         other_ = std::make_unique<OtherWindow>();
@@ -499,9 +518,13 @@ class SweepScript {
         break;
       case Stage::kLeaveFullScreen:
         a.toggleFullScreen();
-        stage_ = Stage::kSteady;
-        updatesAtScriptEnd_ = updates_;
-        type(a);
+        stage_ = Stage::kWaitWithTimeout;
+        waitsAtStretch_ = trace_.count(Call::MsgWaitForMultipleObjectsEx);
+        a.waitForEvents = true;
+        a.waitTimeoutSeconds = kStretchTimeoutSeconds;
+        ::SetTimer(a.window, kStretchTimer, kStretchTimerMilliseconds, nullptr);
+        break;
+      case Stage::kWaitWithTimeout:
         break;
       case Stage::kSteady:
         if (updates_ - updatesAtScriptEnd_ >= kSteadyUpdates) {
@@ -519,18 +542,34 @@ class SweepScript {
       timedOut_ = timedOut_ || !closing_;
       close(a);
     }
+    if (stage_ == Stage::kWaitWithTimeout &&
+        trace_.count(Call::MsgWaitForMultipleObjectsEx) - waitsAtStretch_ >= kStretchWaits) {
+      ::KillTimer(a.window, kStretchTimer);
+      a.waitForEvents = false;
+      a.waitTimeoutSeconds = 0;
+      stage_ = Stage::kSteady;
+      updatesAtScriptEnd_ = updates_;
+      type(a);
+    }
   }
 
   std::optional<LRESULT> message(TestApplication& a, UINT message, WPARAM wParam) {
+    if (message == WM_TIMER && wParam == kStretchTimer) {
+      return 0;
+    }
     if (message == WM_TIMER && wParam == kReactivateTimer) {
-      // A refused wait returns at once; the activation then comes back after a while all the same.
-      const bool waited = waitsMade > waitsAtDeactivation_ ||
-                          std::chrono::steady_clock::now() - deactivatedAt_ > kLongestWait;
+      // The baseline has the activation back only once the loop has waited for a message, however
+      // late a loaded machine gets there (the baseline must make every wait). In a run with a
+      // fault a refused wait returns at once, or a refused answer keeps the loop asking: the
+      // activation then comes back after a while all the same.
+      const bool waited =
+          waitsMade > waitsAtDeactivation_ ||
+          (trace_.faultFired() && std::chrono::steady_clock::now() - deactivatedAt_ > kLongestWait);
       if (!waited && stage_ == Stage::kInactive) {
         return 0;
       }
       ::KillTimer(a.window, kReactivateTimer);
-      foregroundUnknown = false;
+      ScriptedForeground::endStretch();
       // The inactive time had no frames to take steps in.
       lastProgress_ = std::chrono::steady_clock::now();
       if (stage_ == Stage::kInactive) {
@@ -549,7 +588,14 @@ class SweepScript {
   bool timedOut() const { return timedOut_; }
 
  private:
-  enum class Stage { kDeactivate, kInactive, kEnterFullScreen, kLeaveFullScreen, kSteady };
+  enum class Stage {
+    kDeactivate,
+    kInactive,
+    kEnterFullScreen,
+    kLeaveFullScreen,
+    kWaitWithTimeout,
+    kSteady
+  };
 
   // Asked again on every step and frame, so that one lost close request is not the end of the
   // run; a refused request (the sweep's own fault) closes the window directly.
@@ -572,11 +618,13 @@ class SweepScript {
     ::SendMessageA(a.window, 0x02E0, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&rect));
   }
 
+  const PlatformCallTrace& trace_;
   Stage stage_ = Stage::kDeactivate;
   std::unique_ptr<OtherWindow> other_;
   int waitsAtDeactivation_ = 0;
   std::chrono::steady_clock::time_point deactivatedAt_;
   int updates_ = 0;
+  int waitsAtStretch_ = 0;
   int updatesAtScriptEnd_ = 0;
   int renders_ = 0;
   bool closing_ = false;
@@ -626,10 +674,7 @@ TEST(FaultSweepChild, Run) {
   {
     ScopedOverride<decltype(PlatformCalls::WaitMessage)> waits{sys().WaitMessage,
                                                                &countedWaitMessage};
-    ScopedOverride<decltype(PlatformCalls::MsgWaitForMultipleObjects)> limitedWaits{
-        sys().MsgWaitForMultipleObjects, &stretchEndingWait};
-    ScopedOverride<decltype(PlatformCalls::GetForegroundWindow)> foreground{
-        sys().GetForegroundWindow, &scriptedGetForegroundWindow};
+    const ScriptedForeground foreground;
     PlatformCallTrace trace(plan);
     PhaseTracker phases(trace);
     static RunProgress unshared;
@@ -653,7 +698,7 @@ TEST(FaultSweepChild, Run) {
       TestApplication app;
       app.multisampleRequest = -1;
       app.acceptDroppedFiles = true;
-      SweepScript script;
+      SweepScript script(trace);
       HGLRC currentAfterQuery = nullptr;
       HGLRC mainContext = nullptr;
       bool clipboardSet = false;
@@ -837,18 +882,21 @@ TEST(FaultSweepChild, Run) {
                  << trace.count(static_cast<Call>(i)) << "\n";
         }
       }
-      // Occurrences made in the frame loop: their number follows the frames a run happens to get.
-      std::map<Call, std::pair<int, int>> loopOccurrences;
+      // Occurrences made in the frame loop, from each place that makes them: their number follows
+      // the frames a run happens to get.
+      std::map<std::pair<Call, std::intptr_t>, std::pair<int, int>> loopOccurrences;
       for (const TracedCall& call : trace.calls()) {
         if (call.phase == kFrameLoop) {
           auto [found, added] =
-              loopOccurrences.emplace(call.call, std::make_pair(call.occurrence, call.occurrence));
+              loopOccurrences.emplace(std::make_pair(call.call, loopPlaceOf(call)),
+                                      std::make_pair(call.occurrence, call.occurrence));
           found->second.second = call.occurrence;
           (void)added;
         }
       }
-      for (const auto& [call, range] : loopOccurrences) {
-        report << "loop " << callName(call) << " " << range.first << " " << range.second << "\n";
+      for (const auto& [place, range] : loopOccurrences) {
+        report << "loop " << callName(place.first) << " " << range.first << " " << range.second
+               << "\n";
       }
       report << "calls " << trace.calls().size() << "\n";
       if (optionValue(kTraceOption) != nullptr) {
@@ -880,7 +928,8 @@ struct RunResult {
   std::vector<std::string> problems;
   std::vector<std::string> leaks;
   std::map<std::string, int> counts;
-  std::map<std::string, std::pair<int, int>> loopOccurrences;  // first and last
+  // First and last, of each place in the loop that makes the call.
+  std::map<std::string, std::vector<std::pair<int, int>>> loopOccurrences;
   std::string outcome;  // what the run was expected to come to
 };
 
@@ -970,7 +1019,7 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
       std::string name;
       std::pair<int, int> range;
       fields >> name >> range.first >> range.second;
-      run.loopOccurrences[name] = range;
+      run.loopOccurrences[name].push_back(range);
     } else if (line.rfind("problem ", 0) == 0) {
       run.problems.push_back(line.substr(8));
     } else if (line.rfind("leak ", 0) == 0) {
@@ -1107,9 +1156,14 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
        {"WaitMessage", "SetWindowPos", "GetWindowRect", "SetWindowTextA", "MessageBoxA",
         "GdiplusStartup", "RegisterRawInputDevices", "OpenClipboard", "SetClipboardData",
         "LoadLibraryA", "XInputGetState", "XInputSetState", "GetForegroundWindow",
-        "MsgWaitForMultipleObjects"}) {
+        "MsgWaitForMultipleObjectsEx"}) {
     EXPECT_GT(baseline.counts.count(widened), 0u) << "the baseline made no " << widened;
   }
+  // One row serves the loop's two waits with a limit, for a foreground answer and in wait mode
+  // with a timeout: the baseline makes it from both places, and both are swept.
+  const auto waits = baseline.loopOccurrences.find("MsgWaitForMultipleObjectsEx");
+  EXPECT_EQ(2u, waits == baseline.loopOccurrences.end() ? 0u : waits->second.size())
+      << "the baseline's loop did not wait with a limit from both places";
 
   SweepTally tally;
   tally.runs = 1;
@@ -1167,11 +1221,10 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
     // k = 1, 2, ... until a run in which the fault did not fire. Of the calls made every frame or
     // step, only the loop's first occurrences fail; failing from each of them on covers the rest.
     const auto loop = baseline.loopOccurrences.find(name);
-    const bool perFrame = loop != baseline.loopOccurrences.end() &&
-                          loop->second.second - loop->second.first + 1 > kPerFrameOccurrences;
+    const std::vector<std::pair<int, int>> noPlaces;
+    const auto& places = loop != baseline.loopOccurrences.end() ? loop->second : noPlaces;
     for (int occurrence = 1;; ++occurrence) {
-      if (perFrame && occurrence >= loop->second.first + kFirstLoopOccurrences &&
-          occurrence <= loop->second.second) {
+      if (skippedInTheLoop(places, occurrence)) {
         continue;
       }
       if (split && occurrence % shardCount != shardIndex) {

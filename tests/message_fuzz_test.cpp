@@ -36,6 +36,7 @@
 #include "support/AssertionRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/PlatformCallTrace.h"
+#include "support/ScriptedForeground.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -62,18 +63,6 @@ constexpr int kLockedShare = 4;
 // One frame in this many begins a stretch in which the platform names no foreground window (a
 // switch under way), until the loop's first wait with a limit.
 constexpr int kNoAnswerShare = 16;
-
-// What the framework is told about the foreground window: nothing during a stretch.
-std::atomic<bool> foregroundUnknown{false};
-HWND WINAPI scriptedGetForegroundWindow() {
-  return foregroundUnknown ? nullptr : realPlatformCalls().GetForegroundWindow();
-}
-DWORD WINAPI stretchEndingWait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                               DWORD wakeMask) {
-  foregroundUnknown = false;
-  return realPlatformCalls().MsgWaitForMultipleObjects(count, handles, waitAll, milliseconds,
-                                                       wakeMask);
-}
 
 // Messages whose lParam is a record, sent only (the system refuses to post them).
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
@@ -134,7 +123,7 @@ constexpr UINT kKinds[] = {
     WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
     WM_SIZE,        WM_ACTIVATE,      WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER,
     WM_XBUTTONDOWN, WM_XBUTTONUP,     WM_MOUSEHWHEEL, WM_SETCURSOR,  WM_MOVE,         WM_KILLFOCUS,
-    WM_DEADCHAR,    WM_DISPLAYCHANGE, WM_MOUSELEAVE,  WM_CLOSE,      WM_DROPFILES};
+    WM_DEADCHAR,    WM_DISPLAYCHANGE, WM_SETFOCUS,    WM_MOUSELEAVE, WM_CLOSE,        WM_DROPFILES};
 
 class Fuzzer {
  public:
@@ -161,8 +150,8 @@ class Fuzzer {
     MouseInput::instance().setCursorMode(locked_            ? CursorMode::kLocked
                                          : frames_ % 2 == 0 ? CursorMode::kHidden
                                                             : CursorMode::kNormal);
-    if (frames_ % kNoAnswerShare == kNoAnswerShare / 2 && !foregroundUnknown) {
-      foregroundUnknown = true;
+    if (frames_ % kNoAnswerShare == kNoAnswerShare / 2 && !ScriptedForeground::inStretch()) {
+      ScriptedForeground::beginStretch();
       ++noAnswerStretches_;
     }
     for (int i = 0; i < kMessagesPerFrame && !done_; ++i) {
@@ -201,7 +190,7 @@ class Fuzzer {
         if (::GetForegroundWindow() == app_.window) {
           foreignDeactivations_ += LOWORD(w) == WA_INACTIVE ? 1 : 0;
         }
-        followPlatform(foregroundAsTold(), w);
+        followPlatform(ScriptedForeground::foregroundAsTold(), w);
         expect(app_.isActive == active_, "active flag does not follow the foreground window",
                message, w, l);
         // Hidden exactly while acquired. A release while released still shows the cursor once
@@ -555,9 +544,6 @@ class Fuzzer {
     }
   }
 
-  // The foreground window as the framework is told it.
-  static HWND foregroundAsTold() { return foregroundUnknown ? nullptr : ::GetForegroundWindow(); }
-
   // The activation a WM_ACTIVATE must leave: the platform's foreground window decides; with none,
   // wParam does (a deactivation or an activation without the minimised flag).
   void followPlatform(HWND foreground, std::uint32_t w) {
@@ -656,7 +642,7 @@ class Fuzzer {
            "client size is not the last WM_SIZE's", 0, 0, 0);
     // The frame loop has asked the platform again since the last WM_ACTIVATE; while the platform
     // gives no answer, the latest message's wParam stands.
-    const HWND foreground = foregroundAsTold();
+    const HWND foreground = ScriptedForeground::foregroundAsTold();
     if (foreground != nullptr) {
       active_ = foreground == app_.window;
     }
@@ -782,8 +768,7 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   ScopedAssertionRecorder assertions;
   MouseInput::instance().cursorVisible = false;
   // Beneath the trace, so that it counts what the framework asks and waits.
-  ScopedOverride foreground(sys().GetForegroundWindow, &scriptedGetForegroundWindow);
-  ScopedOverride limitedWait(sys().MsgWaitForMultipleObjects, &stretchEndingWait);
+  const ScriptedForeground foreground;
   PlatformCallTrace trace({}, false);
 
   TestApplication app;
@@ -812,7 +797,7 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
       fuzzer.messages(), fuzzer.sent(), fuzzer.posted(), fuzzer.pointerMessages(),
       fuzzer.peerMessages(), fuzzer.foreignDeactivations(), fuzzer.broughtToFront(),
       fuzzer.lockedMessages(), fuzzer.noAnswerStretches(),
-      trace.count(Call::MsgWaitForMultipleObjects),
+      trace.count(Call::MsgWaitForMultipleObjectsEx),
       static_cast<int>(std::size(kKinds) + std::size(kPointerKinds)),
       static_cast<int>(std::size(kPointerKinds)));
   for (std::uint32_t seed : kSeeds) {
@@ -829,7 +814,7 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
     ADD_FAILURE() << "message 0x" << std::hex << kind << " never sent with the cursor locked";
   }
   EXPECT_GT(fuzzer.noAnswerStretches(), 0);
-  EXPECT_GT(trace.count(Call::MsgWaitForMultipleObjects), 0)
+  EXPECT_GT(ScriptedForeground::stretchesEndedByAWait(), 0)
       << "the loop never waited with a limit for a foreground answer";
   EXPECT_EQ(kPeerMessages + 1, fuzzer.peerMessages());
   EXPECT_EQ(0, fuzzer.violationCount());

@@ -36,5 +36,46 @@ TEST(PlatformCalls, RealWindowThroughTheTable) {
   EXPECT_TRUE(sys().UnregisterClassA(windowClass.lpszClassName, windowClass.hInstance));
 }
 
+// The frame loop's one wait row serves its plain wait too: without flags it answers as
+// MsgWaitForMultipleObjects does, a message that arrived since the queue was last looked at ending
+// it and one already seen not; with MWMO_INPUTAVAILABLE one already seen ends it as well.
+TEST(PlatformCalls, TheWaitRowWithoutFlagsAnswersAsThePlainWait) {
+  enum class Queue { kEmpty, kNewMessage, kSeenMessage };
+  const struct {
+    const char* name;
+    Queue queue;
+    DWORD plain, rowWithoutFlags, rowWithInputAvailable;
+  } cases[] = {
+      {"empty", Queue::kEmpty, WAIT_TIMEOUT, WAIT_TIMEOUT, WAIT_TIMEOUT},
+      {"a new message", Queue::kNewMessage, WAIT_OBJECT_0, WAIT_OBJECT_0, WAIT_OBJECT_0},
+      {"a message already seen", Queue::kSeenMessage, WAIT_TIMEOUT, WAIT_TIMEOUT, WAIT_OBJECT_0},
+  };
+  constexpr UINT kMessage = WM_APP + 7;
+  auto prepare = [](Queue queue) {
+    MSG message = {};
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    if (queue != Queue::kEmpty) {
+      ASSERT_TRUE(::PostThreadMessageA(::GetCurrentThreadId(), kMessage, 0, 0));
+    }
+    if (queue == Queue::kSeenMessage) {
+      ASSERT_TRUE(::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare(c.queue);
+    EXPECT_EQ(c.plain, ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT));
+    prepare(c.queue);
+    EXPECT_EQ(c.rowWithoutFlags, sys().MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0));
+    prepare(c.queue);
+    EXPECT_EQ(c.rowWithInputAvailable,
+              sys().MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE));
+  }
+  MSG message = {};
+  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
 }  // namespace
 }  // namespace velmora

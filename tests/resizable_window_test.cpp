@@ -15,29 +15,13 @@
 #include "platform/PlatformCalls.h"
 #include "support/MessageSender.h"
 #include "support/TestApplication.h"
+#include "support/WindowSteps.h"
 
 namespace velmora {
 namespace {
 
 constexpr LONG kSizingStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
-
-struct Size {
-  int width, height;
-  bool operator==(const Size& other) const {
-    return width == other.width && height == other.height;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Size& size) {
-  return out << size.width << " x " << size.height;
-}
-
-Size clientSizeOf(HWND window) {
-  RECT client = {};
-  ::GetClientRect(window, &client);
-  return {client.right - client.left, client.bottom - client.top};
-}
 
 // The outer rectangle a client of `client` needs with the window's current style.
 RECT outerFor(HWND window, POINT origin, Size client) {
@@ -55,23 +39,6 @@ std::vector<Size> reportedSizes(const TestApplication& app) {
   return sizes;
 }
 
-// Runs the application with `steps` run one per frame, from its first frame on, then closes it.
-// Each step runs in a render, with the window shown and active.
-void runSteps(TestApplication& app, std::vector<std::function<void(TestApplication&)>> steps) {
-  std::size_t next = 0;
-  app.atRender = [&steps, &next](TestApplication& a) {
-    if (next < steps.size()) {
-      steps[next++](a);
-    } else if (next == steps.size()) {
-      ++next;
-      a.requestClose(0);
-    }
-  };
-  EXPECT_EQ(0, app.run());
-  EXPECT_FALSE(app.overran());
-  EXPECT_EQ(steps.size() + 1, next) << "the run ended before its steps did";
-}
-
 TEST(ResizableWindow, SizingFrameAndMaximiseBoxFromCreationAtTheSamePlace) {
   TestApplication app;
   app.resizable = true;
@@ -79,8 +46,7 @@ TEST(ResizableWindow, SizingFrameAndMaximiseBoxFromCreationAtTheSamePlace) {
   const LONG style = ::GetWindowLongA(app.window, GWL_STYLE);
   EXPECT_EQ(0x06CA0000 | kSizingStyle, style & (0x06CA0000 | kSizingStyle));
   EXPECT_EQ(Size({960, 540}), clientSizeOf(app.window));
-  POINT origin = {0, 0};
-  ::ClientToScreen(app.window, &origin);
+  const POINT origin = clientOrigin(app.window);
   EXPECT_EQ(480, origin.x);
   EXPECT_EQ(270, origin.y);
   EXPECT_EQ(960, app.clientWidth);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/TestApplication.h"
+#include "support/WindowSteps.h"
 #include "wgl/ExtensionRegistry.h"
 
 namespace velmora {
@@ -69,34 +69,6 @@ class EventApplication : public TestApplication {
   }
 };
 
-// Runs `steps` one per frame, from the first frame on, then closes the window.
-void runSteps(TestApplication& app, std::vector<std::function<void(TestApplication&)>> steps) {
-  std::size_t next = 0;
-  app.atRender = [&steps, &next](TestApplication& a) {
-    if (next < steps.size()) {
-      steps[next++](a);
-    } else if (next == steps.size()) {
-      ++next;
-      a.requestClose(0);
-    }
-  };
-  EXPECT_EQ(0, app.run());
-  EXPECT_FALSE(app.overran());
-  EXPECT_EQ(steps.size() + 1, next) << "the run ended before its steps did";
-}
-
-SIZE clientSizeOf(HWND window) {
-  RECT client = {};
-  ::GetClientRect(window, &client);
-  return {client.right - client.left, client.bottom - client.top};
-}
-
-POINT clientOrigin(HWND window) {
-  POINT origin = {0, 0};
-  ::ClientToScreen(window, &origin);
-  return origin;
-}
-
 TEST(WindowControl, InitialSizeAndPlace) {
   const struct {
     std::int32_t width, height, x, y;
@@ -120,10 +92,10 @@ TEST(WindowControl, InitialSizeAndPlace) {
     app.maximumClientWidth = c.maximumWidth;
     app.resizable = c.maximumWidth > 0;
     ASSERT_TRUE(app.createMainWindow());
-    const SIZE size = clientSizeOf(app.window);
+    const Size size = clientSizeOf(app.window);
     const POINT origin = clientOrigin(app.window);
-    EXPECT_EQ(c.expectedWidth, size.cx);
-    EXPECT_EQ(c.expectedHeight, size.cy);
+    EXPECT_EQ(c.expectedWidth, size.width);
+    EXPECT_EQ(c.expectedHeight, size.height);
     EXPECT_EQ(c.expectedX, origin.x);
     EXPECT_EQ(c.expectedY, origin.y);
     EXPECT_EQ(c.expectedWidth, app.clientWidth);
@@ -157,16 +129,16 @@ TEST(WindowControl, SizePlaceAndLimits) {
   runSteps(app, {
                     [](TestApplication& a) {
                       EXPECT_TRUE(a.setClientSize(640, 480));
-                      EXPECT_EQ(640, clientSizeOf(a.window).cx);
-                      EXPECT_EQ(480, clientSizeOf(a.window).cy);
+                      EXPECT_EQ(640, clientSizeOf(a.window).width);
+                      EXPECT_EQ(480, clientSizeOf(a.window).height);
                       // Limits hold for the program's own requests too.
                       EXPECT_TRUE(a.setClientSize(50, 5000));
-                      EXPECT_EQ(200, clientSizeOf(a.window).cx);
-                      EXPECT_EQ(700, clientSizeOf(a.window).cy);
+                      EXPECT_EQ(200, clientSizeOf(a.window).width);
+                      EXPECT_EQ(700, clientSizeOf(a.window).height);
                       for (const auto& bad : {std::pair{0, 100}, {100, 0}, {-1, -1}}) {
                         EXPECT_FALSE(a.setClientSize(bad.first, bad.second));
                       }
-                      EXPECT_EQ(200, clientSizeOf(a.window).cx);
+                      EXPECT_EQ(200, clientSizeOf(a.window).width);
                     },
                     [](TestApplication& a) {
                       EXPECT_TRUE(a.setClientPosition(123, 77));
@@ -183,8 +155,8 @@ TEST(WindowControl, SizePlaceAndLimits) {
                           static_cast<DWORD>(::GetWindowLongA(a.window, GWL_EXSTYLE)));
                       ::SetWindowPos(a.window, nullptr, 0, 0, outer.right - outer.left,
                                      outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
-                      EXPECT_EQ(1000, clientSizeOf(a.window).cx);
-                      EXPECT_EQ(700, clientSizeOf(a.window).cy);
+                      EXPECT_EQ(1000, clientSizeOf(a.window).width);
+                      EXPECT_EQ(700, clientSizeOf(a.window).height);
                     },
                     [](TestApplication& a) {
                       a.toggleFullScreen();

@@ -53,13 +53,13 @@ namespace velmora {
   X(IsIconic) X(GetForegroundWindow)                                                               \
   X(IsZoomed) X(SetForegroundWindow) X(BringWindowToTop) X(SetFocus) X(FlashWindowEx)              \
   X(SendMessageA) X(CreateIconIndirect) X(DestroyIcon) X(WindowFromPoint) X(GetCursor)             \
-  X(TrackMouseEvent) X(MsgWaitForMultipleObjectsEx)                                                \
+  X(TrackMouseEvent)                                                                               \
   VELMORA_WINDOW_LONG_PTR_CALLS(X)                                                                 \
   X(SetWindowTextA) X(LoadIconA) X(LoadCursorA) X(MessageBoxA) X(GetDC) X(ReleaseDC)               \
   /* USER32: messages and input */                                                                 \
   X(PeekMessageA) X(GetMessageA) X(WaitMessage) X(TranslateMessage) X(DispatchMessageA)            \
   X(PostMessageA) X(PostQuitMessage) X(ShowCursor) X(GetKeyboardState) X(GetKeyState)              \
-  X(GetAsyncKeyState) X(MsgWaitForMultipleObjects) X(InSendMessageEx) X(GetMessageTime)           \
+  X(GetAsyncKeyState) X(MsgWaitForMultipleObjectsEx) X(InSendMessageEx) X(GetMessageTime)          \
   X(RegisterRawInputDevices) X(GetRawInputData) X(PeekMessageW) X(DispatchMessageW)                \
   X(ClipCursor) X(GetClipCursor) X(SetCursorPos) X(GetCursorPos) X(SetCursor) X(ClientToScreen)    \
   /* USER32: clipboard */                                                                          \

@@ -55,7 +55,7 @@ bool fuzz(HWND target, std::uint32_t seed, int count) {
                              WM_MOUSEWHEEL,   WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_SIZE,
                              WM_ACTIVATE,     WM_SETTEXT,     WM_GETMINMAXINFO, WM_NCCREATE,
                              WM_DEVICECHANGE, WM_USER,        WM_DISPLAYCHANGE, WM_MOVE,
-                             WM_CLOSE,        WM_DROPFILES,   WM_MOUSELEAVE};
+                             WM_CLOSE,        WM_DROPFILES,   WM_MOUSELEAVE,    WM_SETFOCUS};
   std::mt19937 random(seed);
   auto value = [&random, &kExtremes]() -> std::uint32_t {
     return random() % 2 == 0 ? kExtremes[random() % std::size(kExtremes)]

@@ -117,11 +117,10 @@ R failureValue(Call call) {
   } else if constexpr (std::is_enum_v<R>) {
     return static_cast<R>(1);  // GDI+ GenericError
   } else {
-    // WAIT_FAILED, for the wait: its 0 is WAIT_OBJECT_0, a message that arrived.
-    if (call == Call::GetMessageA || call == Call::GetRawInputData ||
-        call == Call::MsgWaitForMultipleObjects) {
+    if (call == Call::GetMessageA || call == Call::GetRawInputData) {
       return static_cast<R>(-1);
     }
+    // The wait's 0 is WAIT_OBJECT_0, a message that arrived.
     if (call == Call::MsgWaitForMultipleObjectsEx) {
       return static_cast<R>(WAIT_FAILED);
     }
@@ -261,6 +260,8 @@ CallDetail describe(A... args) {
     detail.name = lookedUpName(std::get<1>(arguments));
   } else if constexpr (C == Call::LoadLibraryA) {
     detail.name = std::get<0>(arguments) != nullptr ? std::get<0>(arguments) : "";
+  } else if constexpr (C == Call::MsgWaitForMultipleObjectsEx) {
+    detail.value = static_cast<std::intptr_t>(std::get<4>(arguments));
   } else if constexpr (C == Call::XInputGetState || C == Call::XInputSetState ||
                        C == Call::GetClipboardData || C == Call::SetClipboardData) {
     detail.value = static_cast<std::intptr_t>(std::get<0>(arguments));

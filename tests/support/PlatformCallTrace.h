@@ -70,7 +70,8 @@ struct CallDetail {
   HDC deviceContext = nullptr;
   HGLRC context = nullptr;
   std::string name;         // class name, looked-up entry point or library name
-  std::intptr_t value = 0;  // message posted, samples asked for, cursor show flag, pad, format
+  std::intptr_t value = 0;  // message posted, samples asked for, cursor show flag, pad, format,
+                            // wait flags
 };
 
 struct TracedCall {
