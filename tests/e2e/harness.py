@@ -112,6 +112,40 @@ def geometry(window):
             field("Height"))
 
 
+def outermost_window(window):
+    """The top-level X window that holds window: under a window manager, the manager's frame
+    around it, title bar and all; unmanaged, the window itself."""
+    while True:
+        info = run("xwininfo", "-children", "-id", window)
+        root = re.search(r"Root window id: (0x[0-9a-f]+)", info)
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)", info)
+        if not root or not parent or parent.group(1) == root.group(1):
+            return window
+        window = parent.group(1)
+
+
+def map_spare_keys(session, keys):
+    """Gives each key (xdotool names) that the keyboard map lacks a spare key code of its own until
+    the session ends. xdotool presses such a key by mapping it to a spare key code for the moment
+    of the press, and Wine may read the map after it was put back (seen: é lost in two runs of
+    three). Low key codes go first: Wine gives virtual keys to the key codes in order and runs out
+    before the highest. Called before the program starts."""
+    keymap = run("xmodmap", "-pke")
+    spare = [line.split()[1] for line in keymap.splitlines()
+             if len(line.split()) == 3 and line.split()[0] == "keycode" and
+             int(line.split()[1]) > 8]
+    for key in keys:
+        if re.search(rf"\b{re.escape(key)}\b", keymap):
+            continue
+        if not spare:
+            fail(f"the keyboard map has no spare key code for {key}")
+        code = spare.pop(0)
+        if subprocess.run(["xmodmap", "-e", f"keycode {code} = {key}"]).returncode != 0:
+            fail(f"xmodmap could not map {key}")
+        session.on_cleanup(lambda code=code: run("xmodmap", "-e", f"keycode {code} =",
+                                                 check=False))
+
+
 def screen_size():
     width, height = xdotool("getdisplaygeometry").split()
     return int(width), int(height)
@@ -177,6 +211,14 @@ class Shot:
                     count += 1
         return count
 
+    def save(self, path, box=None, compression=9):
+        """Writes the shot, or only its rectangle box (left, top, width, height), to the PNG file
+        path: a picture to keep, compressed harder than the tests' own."""
+        left, top, width, height = box or (0, 0, self.width, self.height)
+        rows = b"".join(self.pixels[3 * (y * self.width + left):3 * (y * self.width + left + width)]
+                        for y in range(top, top + height))
+        write_png(path, width, height, rows, compression)
+
     def expect(self, x, y, colour, negate=False):
         """Fails unless the pixel at (x, y) has (or, negated, lacks) the colour."""
         seen = self.pixel(x, y)
@@ -194,7 +236,7 @@ def near_colour(colour):
     return lambda r, g, b: (r - r0) ** 2 + (g - g0) ** 2 + (b - b0) ** 2 <= limit
 
 
-def write_png(path, width, height, pixels):
+def write_png(path, width, height, pixels, compression=1):
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
                 struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
@@ -204,7 +246,7 @@ def write_png(path, width, height, pixels):
     with open(path, "wb") as png:
         png.write(b"\x89PNG\r\n\x1a\n")
         png.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        png.write(chunk(b"IDAT", zlib.compress(rows, 1)))
+        png.write(chunk(b"IDAT", zlib.compress(rows, compression)))
         png.write(chunk(b"IEND", b""))
 
 
@@ -349,6 +391,14 @@ class Program:
         if missing > 0:
             self.wait_frames(missing)
 
+    def quiet(self, seconds=1):
+        """Whether seconds go by without a frame: in wait mode, the frames the latest input asked
+        for are over."""
+        before = self.frames()
+        # The quiet time is what is waited for, not a time tuned to the machine.
+        time.sleep(seconds)
+        return self.frames() == before
+
     def wait_window(self, pattern, limit=WINDOW_SECONDS, exclude=()):
         """The id of a visible window whose whole name matches pattern, once it shows. Fails when
         the program ends first, when the failure box comes up instead (unless it is the window
@@ -476,6 +526,54 @@ class Program:
         for x, y in ((left, top), (left + width - 1, top), (left, top + height - 1),
                      (left + width - 1, top + height - 1)):
             shot.expect(x, y, CLEAR_COLOUR)
+
+
+class PrintedState:
+    """The state lines a program prints on every change (the Dear ImGui tool's --print-state):
+    the latest one, and its fields, "name=value" each, the text field's name last."""
+
+    def __init__(self, program):
+        self.program = program
+
+    def line(self):
+        lines = self.program.matching("^state ")
+        return lines[-1] if lines else ""
+
+    def field(self, name):
+        line = self.line()
+        if name == "name":
+            return line.split(" name=", 1)[1] if " name=" in line else ""
+        found = re.search(rf" {name}=([^ ]*)", line)
+        return found.group(1) if found else ""
+
+    def expect(self, name, wanted):
+        """Waits until field name reads wanted; fails with the latest state when it does not."""
+        wait_for(lambda: self.field(name) == wanted,
+                 lambda: f"{name} is \"{self.field(name)}\", expected \"{wanted}\" "
+                 f"(state: {self.line()})",
+                 watch=lambda: self.program.alive() or self.program.fail_ended(
+                     f"while waiting for {name}={wanted}"))
+
+    def numbers(self, name, separator):
+        return [int(value) for value in self.field(name).split(separator)]
+
+    def screen_point(self, x, y):
+        """The screen point of client pixel (x, y)."""
+        origin_x, origin_y = self.numbers("origin", ",")
+        return origin_x + x, origin_y + y
+
+    def place(self, item):
+        """The client rectangle (x, y, width, height) of item (file, checkbox, slider, reset,
+        field); fails when the state names none."""
+        place = self.field(item).split(",")
+        if len(place) != 4 or not place[3]:
+            fail(f"the state names no place for {item}: {self.line()}")
+        return tuple(int(value) for value in place)
+
+    def item_point(self, item, from_left=None):
+        """The screen point at the centre of item, or from_left pixels from its left edge."""
+        x, y, w, h = self.place(item)
+        return self.screen_point(x + (w // 2 if from_left is None else from_left), y + h // 2)
 
 
 class Session:

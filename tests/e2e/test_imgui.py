@@ -8,8 +8,6 @@ are quick (press and release back to back, no hold), as a person's often are. Th
 state on every change (--print-state): what it shows and where its items are."""
 
 import os
-import re
-import subprocess
 import time
 
 import harness
@@ -28,47 +26,8 @@ TYPED_TEXT = "aé€Жz"
 IDLE_SECONDS = 10
 
 
-class State:
-    """The state lines the tool prints: the latest one, and its fields."""
-
-    def __init__(self, tool):
-        self.tool = tool
-
-    def line(self):
-        lines = self.tool.matching("^state ")
-        return lines[-1] if lines else ""
-
-    def field(self, name):
-        line = self.line()
-        if name == "name":
-            return line.split(" name=", 1)[1] if " name=" in line else ""
-        found = re.search(rf" {name}=([^ ]*)", line)
-        return found.group(1) if found else ""
-
-    def expect(self, name, wanted):
-        """Waits until field name reads wanted; fails with the latest state when it does not."""
-        wait_for(lambda: self.field(name) == wanted,
-                 lambda: f"{name} is \"{self.field(name)}\", expected \"{wanted}\" "
-                 f"(state: {self.line()})",
-                 watch=lambda: self.tool.alive() or self.tool.fail_ended(
-                     f"while waiting for {name}={wanted}"))
-
-    def numbers(self, name, separator):
-        return [int(value) for value in self.field(name).split(separator)]
-
-    def screen_point(self, x, y):
-        """The screen point of client pixel (x, y)."""
-        origin_x, origin_y = self.numbers("origin", ",")
-        return origin_x + x, origin_y + y
-
-    def item_point(self, item, from_left=None):
-        """The screen point at the centre of item (file, checkbox, slider, reset, field), or
-        from_left pixels from its left edge."""
-        place = self.field(item).split(",")
-        if len(place) != 4 or not place[3]:
-            fail(f"the state names no place for {item}: {self.line()}")
-        x, y, w, h = (int(value) for value in place)
-        return self.screen_point(x + (w // 2 if from_left is None else from_left), y + h // 2)
+class State(harness.PrintedState):
+    """The tool's state lines, and the place of the cleared part of its client area."""
 
     def cleared_point(self):
         """The screen point right of the panel, in the middle of the cleared part of the
@@ -92,25 +51,8 @@ def test_imgui(session, program_path, sender_path):
 
         wait_for(shows, lambda: shots[0].expect(*point, colour), interval=0.1)
 
-    # xdotool presses a key the keyboard map lacks by mapping it to a spare key code for the
-    # moment of the press, and Wine may read the map after it was put back (seen: é lost in two
-    # runs of three). So such keys get spare key codes of their own before the tool starts, until
-    # the test ends: low ones, since Wine gives virtual keys to the key codes in order and runs out
-    # before the highest.
-    keymap = harness.run("xmodmap", "-pke")
-    spare = [line.split()[1] for line in keymap.splitlines()
-             if len(line.split()) == 3 and line.split()[0] == "keycode" and
-             int(line.split()[1]) > 8]
-    for key in TYPED_KEYS:
-        if re.search(rf"\b{re.escape(key)}\b", keymap):
-            continue
-        if not spare:
-            fail(f"the keyboard map has no spare key code for {key}")
-        code = spare.pop(0)
-        if subprocess.run(["xmodmap", "-e", f"keycode {code} = {key}"]).returncode != 0:
-            fail(f"xmodmap could not map {key}")
-        session.on_cleanup(lambda code=code: harness.run("xmodmap", "-e", f"keycode {code} =",
-                                                         check=False))
+    # Keys beyond the keyboard map get key codes of their own before the tool starts.
+    harness.map_spare_keys(session, TYPED_KEYS)
 
     tool = session.start(program_path, arguments=["--print-state"])
     state = State(tool)
