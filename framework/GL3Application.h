@@ -129,9 +129,11 @@ class GL3Application {
   virtual void onKey(const KeyEvent& event);
   // A button went down or up over the client area (or while captured), at (x, y) in client
   // pixels; a double click counts as a press.
-  // mouse.buttonModifiers holds the modifiers of the event during the call. A button still down
-  // when the window loses the activation is released here then, as are the keys onKey reported
-  // down (both before anything else learns of the deactivation).
+  // mouse.buttonModifiers holds the modifiers of the event during the call. While a button is down
+  // the window holds the mouse capture, so the release comes here even when the pointer has left
+  // the window. A button still down when the window loses the activation is released here then, as
+  // are the keys onKey reported down (both before anything else learns of the deactivation), and so
+  // is every button down when another window or the platform takes the capture away.
   virtual void onMouseButton(MouseButton button, bool down, std::int32_t x, std::int32_t y);
   // Wheel movement in notches (fractions from fine-grained wheels): y positive forward, x positive
   // to the right (the tilt wheel).
@@ -511,9 +513,12 @@ class GL3Application {
   // Runs WM_GETMINMAXINFO's and WM_DPICHANGED's share of the message handler.
   void applyMinimumClientSize(LPARAM minMaxInfo);
   void applyDpiChange(WPARAM wParam, LPARAM suggested);
-  // Delivers the release of every key and button the event hooks reported down: the window is no
-  // longer active.
+  // Delivers the release of every key and button the event hooks reported down, and lets the
+  // capture go: the window is no longer active.
   void releaseReportedInput();
+  // Delivers the release of every button onMouseButton reported down, at the latest button
+  // event's place; returns whether there was any.
+  bool releaseReportedButtons();
   // toggleFullScreen's switch itself, and the client size put back on leaving full screen.
   void switchFullScreen();
   void restoreSavedClientSize();

@@ -225,6 +225,13 @@ void GL3Application::releaseReportedInput() {
   KeyboardInput& keyboardInput = KeyboardInput::instance();
   keyboardInput.releaseReportedKeys([this](const KeyEvent& release) { onKey(release); });
   keyboardInput.releaseHeldKeys();
+  if (releaseReportedButtons()) {
+    callRunningWindowProc(sys().ReleaseCapture);
+  }
+}
+
+bool GL3Application::releaseReportedButtons() {
+  const bool anyDown = reportedButtons != 0;
   MouseInput::instance().buttonModifiers = 0;
   for (std::uint8_t button = 0; button < kReportedButtonCount; ++button) {
     if ((reportedButtons & (1u << button)) != 0) {
@@ -233,6 +240,7 @@ void GL3Application::releaseReportedInput() {
     }
   }
   reportedButtons = 0;
+  return anyDown;
 }
 
 void GL3Application::confirmActivation() {
@@ -319,6 +327,13 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
 
     case WM_MOUSELEAVE:
       handleMouseLeaveMessage();
+      break;
+
+    case WM_CAPTURECHANGED:
+      // Another window or the platform took the capture: the releases of the buttons down go there.
+      if (reinterpret_cast<HWND>(lParam) != window) {
+        releaseReportedButtons();
+      }
       break;
 
     case WM_DROPFILES:
@@ -436,11 +451,18 @@ void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lPara
     const auto position = static_cast<std::uint32_t>(lParam);
     const auto x = static_cast<std::int16_t>(position & 0xFFFFu);
     const auto y = static_cast<std::int16_t>(position >> 16);
+    // While a button is down the window holds the capture, so that its release comes here even
+    // when the pointer has left the window.
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(button.button));
-    reportedButtons =
-        static_cast<std::uint8_t>(button.down ? reportedButtons | bit : reportedButtons & ~bit);
+    const std::uint8_t before = reportedButtons;
+    reportedButtons = static_cast<std::uint8_t>(button.down ? before | bit : before & ~bit);
     reportedButtonX = x;
     reportedButtonY = y;
+    if (before == 0 && reportedButtons != 0) {
+      callRunningWindowProc(sys().SetCapture, window);
+    } else if (before != 0 && reportedButtons == 0) {
+      callRunningWindowProc(sys().ReleaseCapture);
+    }
     MouseInput& mouseInput = MouseInput::instance();
     mouseInput.buttonModifiers = KeyboardInput::instance().heldModifiers();
     onMouseButton(button.button, button.down, x, y);

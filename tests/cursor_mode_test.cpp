@@ -160,6 +160,107 @@ TEST_F(CursorModes, MovesAwayFromTheCentreAreBroughtBackOnlyWhileLocked) {
   EXPECT_EQ(centreX + 40, mouse.cursorX);
 }
 
+// The platform's side of a lock in effect, scripted while `active`: whether it kept the
+// confinement and whether the cursor is inside the client area.
+struct LockUpkeepScript {
+  bool active = false;
+  bool clipLost = false;
+  bool cursorOutside = false;
+} upkeep;
+
+BOOL WINAPI scriptedGetClipCursor(RECT* clip) {
+  if (!upkeep.active) {
+    return realPlatformCalls().GetClipCursor(clip);
+  }
+  const MouseInput& m = MouseInput::instance();
+  *clip = upkeep.clipLost
+              ? RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}
+              : RECT{m.lockLeft, m.lockTop, m.lockRight, m.lockBottom};
+  return TRUE;
+}
+
+BOOL WINAPI scriptedGetCursorPos(POINT* point) {
+  if (!upkeep.active) {
+    return realPlatformCalls().GetCursorPos(point);
+  }
+  const MouseInput& m = MouseInput::instance();
+  *point = upkeep.cursorOutside ? POINT{m.lockLeft - 1, m.lockTop}
+                                : POINT{m.lockCentreScreenX, m.lockCentreScreenY};
+  return TRUE;
+}
+
+// The frame loop keeps the lock up: a confinement the platform dropped (another program confined,
+// the desktop switched) or a cursor found outside the client area is taken again by the next
+// frame, and a lock the platform kept is left as it is.
+TEST(CursorLockUpkeep, TheNextFrameTakesALostLockAgain) {
+  const struct {
+    const char* what;
+    bool clipLost;
+    bool cursorOutside;
+    bool takenAgain;
+  } cases[] = {
+      {"kept", false, false, false},
+      {"confinement dropped", true, false, true},
+      {"cursor outside", false, true, true},
+  };
+  const ScopedOverride clips(sys().ClipCursor, &countClip);
+  const ScopedOverride moves(sys().SetCursorPos, &recordCursorMove);
+  const ScopedOverride clip(sys().GetClipCursor, &scriptedGetClipCursor);
+  const ScopedOverride cursor(sys().GetCursorPos, &scriptedGetCursorPos);
+  MouseInput& mouse = MouseInput::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    upkeep = {};
+    TestApplication app;
+    int frames = 0;
+    bool lockedBefore = false;
+    int clipsBefore = 0;
+    int clipsAfter = 0;
+    std::size_t movesBefore = 0;
+    std::vector<Point> movesAfter;
+    RECT lock = {};
+    Point centre = {};
+    RECT askedAgain = {};
+    app.atInit = [](TestApplication&) {
+      MouseInput::instance().setCursorMode(CursorMode::kLocked);
+    };
+    app.atRender = [&](TestApplication& a) {
+      ++frames;
+      if (frames == 3) {
+        lockedBefore = mouse.cursorLocked();
+        lock = {mouse.lockLeft, mouse.lockTop, mouse.lockRight, mouse.lockBottom};
+        centre = {mouse.lockCentreScreenX, mouse.lockCentreScreenY};
+        upkeep = {true, c.clipLost, c.cursorOutside};
+        clipsBefore = clipCalls;
+        movesBefore = cursorMoves.size();
+      } else if (frames == 4) {
+        upkeep.active = false;
+        clipsAfter = clipCalls;
+        askedAgain = askedClip;
+        movesAfter.assign(cursorMoves.begin() + static_cast<std::ptrdiff_t>(movesBefore),
+                          cursorMoves.end());
+        ::PostMessageA(a.window, WM_CLOSE, 0, 0);
+      }
+    };
+    EXPECT_EQ(0, app.run());
+    mouse.setCursorMode(CursorMode::kNormal);
+    ASSERT_EQ(4, frames);
+    ASSERT_TRUE(lockedBefore) << "the lock was not in effect before the platform lost it";
+    if (!c.takenAgain) {
+      EXPECT_EQ(clipsBefore, clipsAfter);
+      EXPECT_TRUE(movesAfter.empty());
+      continue;
+    }
+    EXPECT_EQ(clipsBefore + 1, clipsAfter);
+    EXPECT_TRUE(sameRect(lock, askedAgain));
+    EXPECT_FALSE(movesAfter.empty()) << "no move to the centre";
+    if (!movesAfter.empty()) {
+      EXPECT_EQ(centre.x, movesAfter.back().x);
+      EXPECT_EQ(centre.y, movesAfter.back().y);
+    }
+  }
+}
+
 TEST_F(CursorModes, ARefusedConfinementLeavesTheModeHidden) {
   ScopedOverride<decltype(PlatformCalls::ClipCursor)> clip{sys().ClipCursor, &refuseClip};
   mouse.setCursorMode(CursorMode::kLocked);

@@ -152,11 +152,14 @@ TEST_F(EventHooks, DeactivationReleasesEveryKeyAndButtonReportedDown) {
   send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
   send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(30, 40));
   send(WM_RBUTTONUP, MK_LBUTTON, MAKELPARAM(30, 40));
+  // The capture is held while a button is down, so a release outside the window still comes here.
+  EXPECT_EQ(app.window, ::GetCapture());
   app.keys.clear();
   app.buttons.clear();
 
   send(WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_FALSE(app.isActive);
+  EXPECT_EQ(nullptr, ::GetCapture());
   ASSERT_EQ(3u, app.keys.size());
   EXPECT_EQ('A', app.keys[0].virtualKey);
   EXPECT_EQ(0x1E, app.keys[0].scanCode);
@@ -180,6 +183,120 @@ TEST_F(EventHooks, DeactivationReleasesEveryKeyAndButtonReportedDown) {
   send(WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_TRUE(app.keys.empty());
   EXPECT_TRUE(app.buttons.empty());
+}
+
+// The capture goes with the last button up; taking it again with the next press changes nothing
+// that was reported.
+TEST_F(EventHooks, CaptureIsHeldFromTheFirstPressToTheLastRelease) {
+  send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 2));
+  EXPECT_EQ(app.window, ::GetCapture());
+  send(WM_XBUTTONDOWN, MAKEWPARAM(MK_LBUTTON | MK_XBUTTON2, XBUTTON2), MAKELPARAM(3, 4));
+  send(WM_LBUTTONUP, MK_XBUTTON2, MAKELPARAM(5, 6));
+  EXPECT_EQ(app.window, ::GetCapture());
+  send(WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), MAKELPARAM(7, 8));
+  EXPECT_EQ(nullptr, ::GetCapture());
+  send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(9, 10));
+  EXPECT_EQ(app.window, ::GetCapture());
+  send(WM_RBUTTONUP, 0, MAKELPARAM(9, 10));
+  EXPECT_EQ(nullptr, ::GetCapture());
+  // Each message gave its one event: letting the capture go released nothing twice.
+  ASSERT_EQ(6u, app.buttons.size());
+  const bool downs[] = {true, true, false, false, true, false};
+  for (std::size_t i = 0; i < app.buttons.size(); ++i) {
+    EXPECT_EQ(downs[i], app.buttons[i].down) << i;
+  }
+}
+
+// Another window of the thread takes the capture (as a menu or a drag of another part of a program
+// does): the buttons down are released then, and the capture stays where it went.
+TEST_F(EventHooks, CaptureTakenAwayReleasesTheButtonsDown) {
+  send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20));
+  send(WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON, MAKELPARAM(30, 40));
+  ASSERT_EQ(app.window, ::GetCapture());
+  app.buttons.clear();
+  const HWND other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                       nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, other);
+  ::SetCapture(other);
+  ASSERT_EQ(2u, app.buttons.size());
+  EXPECT_EQ(MouseButton::kLeft, app.buttons[0].button);
+  EXPECT_EQ(MouseButton::kMiddle, app.buttons[1].button);
+  for (const ButtonCall& release : app.buttons) {
+    EXPECT_FALSE(release.down);
+    EXPECT_EQ(30, release.x);
+    EXPECT_EQ(40, release.y);
+  }
+  EXPECT_EQ(other, ::GetCapture());
+  // Nothing is owed any more: the deactivation releases nothing and leaves the capture alone.
+  app.buttons.clear();
+  {
+    const ScopedOverride foreground(sys().GetForegroundWindow, &noForegroundWindow);
+    send(WM_ACTIVATE, WA_ACTIVE, 0);
+    send(WM_ACTIVATE, WA_INACTIVE, 0);
+  }
+  EXPECT_TRUE(app.buttons.empty());
+  EXPECT_EQ(other, ::GetCapture());
+  ::ReleaseCapture();
+  ::DestroyWindow(other);
+}
+
+// Pumps the thread's messages until `done` holds, for at most `seconds`; returns whether it held.
+template <typename Condition>
+bool pumpUntil(Condition done, double seconds) {
+  const DWORD start = ::GetTickCount();
+  while (!done()) {
+    if (::GetTickCount() - start > static_cast<DWORD>(seconds * 1000)) {
+      return false;
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageA(&message);
+    }
+  }
+  return true;
+}
+
+// Pointer input as the display gives it: a move to the screen point, then the button flags there.
+void sendPointer(int x, int y, DWORD buttonFlags) {
+  const int width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dx = static_cast<LONG>((x * 65535LL + width / 2) / (width - 1));
+  input[0].mi.dy = static_cast<LONG>((y * 65535LL + height / 2) / (height - 1));
+  input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input[1].type = INPUT_MOUSE;
+  input[1].mi.dwFlags = buttonFlags;
+  ASSERT_EQ(2u, ::SendInput(2, input, sizeof(INPUT)));
+}
+
+// A button pressed in the window and let go outside it: the platform sends the release to the
+// window that holds the capture, which is this one while a button is down.
+TEST_F(EventHooks, AButtonLetGoOutsideTheWindowReleasesHere) {
+  ::ShowWindow(app.window, SW_SHOW);
+  ::SetForegroundWindow(app.window);
+  ASSERT_TRUE(pumpUntil([this] { return app.isActive; }, 30)) << "the window never became active";
+  RECT client = {};
+  ::GetClientRect(app.window, &client);
+  POINT centre = {client.right / 2, client.bottom / 2};
+  ::ClientToScreen(app.window, &centre);
+  RECT frame = {};
+  ::GetWindowRect(app.window, &frame);
+  ASSERT_GT(frame.left, 20) << "no room left of the window";
+
+  sendPointer(centre.x, centre.y, MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(pumpUntil([this] { return !app.buttons.empty(); }, 30)) << "no press arrived";
+  EXPECT_TRUE(app.buttons[0].down);
+  EXPECT_EQ(app.window, ::GetCapture());
+  sendPointer(frame.left - 10, centre.y, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(pumpUntil([this] { return app.buttons.size() >= 2; }, 30)) << "no release arrived";
+  EXPECT_EQ(MouseButton::kLeft, app.buttons[1].button);
+  EXPECT_FALSE(app.buttons[1].down);
+  // In client pixels, left of the client area.
+  EXPECT_LT(app.buttons[1].x, 0);
+  EXPECT_EQ(nullptr, ::GetCapture());
 }
 
 SHORT WINAPI leftShiftDown(int vk) { return vk == VK_LSHIFT ? static_cast<SHORT>(0x8000) : 0; }
@@ -217,10 +334,20 @@ TEST_F(EventHooks, AShiftThePlatformHasUpIsReleasedAtTheFrame) {
 }
 
 TEST_F(EventHooks, ReleaseReportsTheKeyItsPressReported) {
+  KeyboardInput& keys = KeyboardInput::instance();
   // Num Lock toggled while key pad 1 is held: the platform names the same key VK_END on its way up.
   send(WM_KEYDOWN, VK_NUMPAD1, 0x004F0001);
+  keys.takeFrameSnapshot();
+  EXPECT_TRUE(keys.frameKeyDown(VK_NUMPAD1));
   send(WM_KEYDOWN, VK_END, 0x404F0001);
+  keys.takeFrameSnapshot();
+  EXPECT_TRUE(keys.frameKeyDown(VK_NUMPAD1));
+  EXPECT_FALSE(keys.frameKeyDown(VK_END));
   send(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC04F0001u));
+  // The frames' view lets go of the key that went down, and holds neither.
+  keys.takeFrameSnapshot();
+  EXPECT_FALSE(keys.frameKeyDown(VK_NUMPAD1));
+  EXPECT_FALSE(keys.frameKeyDown(VK_END));
   // The extended End key is another key, with a place of its own.
   send(WM_KEYDOWN, VK_END, 0x014F0001);
   send(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC14F0001u));

@@ -1150,13 +1150,13 @@ TEST(FaultSweep, EveryFailingCallEndsAsSpecifiedAndReleasesEverything) {
   ASSERT_TRUE(baseline.finished) << (baseline.problems.empty() ? "" : baseline.problems.front());
   ASSERT_TRUE(baseline.problems.empty()) << baseline.problems.front();
   ASSERT_TRUE(baseline.leaks.empty()) << baseline.leaks.front();
-  // The baseline waits, loses activation, switches full screen, sets a title and shows a box, so
-  // these calls fail too.
+  // The baseline waits, loses activation with a button held, switches full screen, sets a title
+  // and shows a box, so these calls fail too.
   for (const char* widened :
        {"WaitMessage", "SetWindowPos", "GetWindowRect", "SetWindowTextA", "MessageBoxA",
         "GdiplusStartup", "RegisterRawInputDevices", "OpenClipboard", "SetClipboardData",
         "LoadLibraryA", "XInputGetState", "XInputSetState", "GetForegroundWindow",
-        "MsgWaitForMultipleObjectsEx"}) {
+        "MsgWaitForMultipleObjectsEx", "SetCapture", "ReleaseCapture"}) {
     EXPECT_GT(baseline.counts.count(widened), 0u) << "the baseline made no " << widened;
   }
   // One row serves the loop's two waits with a limit, for a foreground answer and in wait mode

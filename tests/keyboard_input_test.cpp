@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "input/KeyboardInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/MessagePump.h"
@@ -93,6 +95,60 @@ TEST_F(FocusedWindow, SnapshotFillsTheOlderBufferWhichBecomesCurrent) {
   EXPECT_EQ(older, keyboard.currentKeys);
   EXPECT_EQ(latest, keyboard.previousKeys);
   EXPECT_EQ(older, filledTable);
+}
+
+// The key states the platform reports, scripted: what GetKeyboardState fills in (the thread's
+// states) and what GetAsyncKeyState answers (the keyboard's now) for one key.
+struct KeyStateScript {
+  bool threadDown = false;
+  bool asyncDown = false;
+} keyStates;
+constexpr int kScriptedKey = 'E';
+
+BOOL WINAPI scriptedKeyboardState(PBYTE keys) {
+  std::memset(keys, 0, 256);
+  keys[kScriptedKey] = keyStates.threadDown ? 0x80 : 0;
+  return TRUE;
+}
+SHORT WINAPI scriptedAsyncKeyState(int vk) {
+  return vk == kScriptedKey && keyStates.asyncDown ? static_cast<SHORT>(0x8000) : 0;
+}
+
+// A key held as the window becomes active (the Escape that closed the window in front) is no press,
+// whichever of the two states shows it, until a snapshot has found it let go; then it is one.
+TEST(KeyboardActivation, AKeyHeldAtTheActivationIsNoPressUntilLetGo) {
+  const struct {
+    const char* what;
+    bool threadDown;
+  } cases[] = {
+      {"held in the thread's states", true},
+      // Pressed while another program's window had the focus: only the keyboard knows.
+      {"held on the keyboard alone", false},
+  };
+  const ScopedOverride keys(sys().GetKeyboardState, &scriptedKeyboardState);
+  const ScopedOverride async(sys().GetAsyncKeyState, &scriptedAsyncKeyState);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyboardInput keyboard;
+    keyStates = {c.threadDown, true};
+    keyboard.acquire();
+    EXPECT_FALSE(keyboard.keyPressed(kScriptedKey));
+    // Its repeats reach the window: the thread's states have it down from here on.
+    keyStates = {true, true};
+    for (int step = 0; step < 3; ++step) {
+      keyboard.snapshot();
+      EXPECT_TRUE(keyboard.keyDown(kScriptedKey));
+      EXPECT_FALSE(keyboard.keyPressed(kScriptedKey)) << "step " << step;
+      EXPECT_FALSE(keyboard.keyTapped(kScriptedKey)) << "step " << step;
+    }
+    keyStates = {false, false};
+    keyboard.snapshot();
+    EXPECT_FALSE(keyboard.keyDown(kScriptedKey));
+    // Pressed again after the release: a press like any other.
+    keyStates = {true, true};
+    keyboard.snapshot();
+    EXPECT_TRUE(keyboard.keyPressed(kScriptedKey));
+  }
 }
 
 TEST(KeyboardInstance, OneObjectBehindTheAccessorAndTheReference) {

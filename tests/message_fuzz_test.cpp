@@ -9,8 +9,9 @@
 // forged WM_ACTIVATE changes nothing while the window is in front; with no answer its wParam
 // decides until the loop, waiting with a limit, has one),
 // no record is written past, the loop does not end before the window is destroyed, no handle is
-// taken or given back, the cursor stays hidden exactly while the mouse is acquired, and a device
-// change has every absent game pad asked again.
+// taken or given back, the cursor stays hidden exactly while the mouse is acquired, the window
+// holds the mouse capture while a button it reported is down and reports none down after a
+// deactivation, and a device change has every absent game pad asked again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -118,16 +119,28 @@ constexpr std::uint32_t kActivations[] = {WA_INACTIVE, WA_ACTIVE,  WA_CLICKACTIV
                                           0x00010000,  0x00010001, 0x00010002,
                                           0xFFFF0001,  3,          0xFFFFFFFF};
 
-constexpr UINT kKinds[] = {
-    WM_KEYDOWN,     WM_KEYUP,         WM_CHAR,        WM_SYSKEYDOWN, WM_SYSKEYUP,     WM_MOUSEMOVE,
-    WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_RBUTTONDOWN, WM_RBUTTONUP,  WM_MBUTTONDOWN,  WM_MOUSEWHEEL,
-    WM_SIZE,        WM_ACTIVATE,      WM_SYSCOMMAND,  WM_INPUT,      WM_DEVICECHANGE, WM_USER,
-    WM_XBUTTONDOWN, WM_XBUTTONUP,     WM_MOUSEHWHEEL, WM_SETCURSOR,  WM_MOVE,         WM_KILLFOCUS,
-    WM_DEADCHAR,    WM_DISPLAYCHANGE, WM_SETFOCUS,    WM_MOUSELEAVE, WM_CLOSE,        WM_DROPFILES};
+constexpr UINT kKinds[] = {WM_KEYDOWN,      WM_KEYUP,         WM_CHAR,          WM_SYSKEYDOWN,
+                           WM_SYSKEYUP,     WM_MOUSEMOVE,     WM_LBUTTONDOWN,   WM_LBUTTONUP,
+                           WM_RBUTTONDOWN,  WM_RBUTTONUP,     WM_MBUTTONDOWN,   WM_MOUSEWHEEL,
+                           WM_SIZE,         WM_ACTIVATE,      WM_SYSCOMMAND,    WM_INPUT,
+                           WM_DEVICECHANGE, WM_USER,          WM_XBUTTONDOWN,   WM_XBUTTONUP,
+                           WM_MOUSEHWHEEL,  WM_SETCURSOR,     WM_MOVE,          WM_KILLFOCUS,
+                           WM_DEADCHAR,     WM_DISPLAYCHANGE, WM_SETFOCUS,      WM_MOUSELEAVE,
+                           WM_CLOSE,        WM_DROPFILES,     WM_CAPTURECHANGED};
+
+// Keeps the buttons onMouseButton reported down.
+class FuzzedApplication : public TestApplication {
+ public:
+  void onMouseButton(MouseButton button, bool down, std::int32_t, std::int32_t) override {
+    const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(button));
+    buttonsDown = static_cast<std::uint8_t>(down ? buttonsDown | bit : buttonsDown & ~bit);
+  }
+  std::uint8_t buttonsDown = 0;
+};
 
 class Fuzzer {
  public:
-  Fuzzer(TestApplication& app, PlatformCallTrace& trace) : app_(app), trace_(trace) {}
+  Fuzzer(FuzzedApplication& app, PlatformCallTrace& trace) : app_(app), trace_(trace) {}
 
   // Runs in every render: starts the books on the first, sends one frame's share of messages.
   void frame() {
@@ -190,6 +203,7 @@ class Fuzzer {
         if (::GetForegroundWindow() == app_.window) {
           foreignDeactivations_ += LOWORD(w) == WA_INACTIVE ? 1 : 0;
         }
+        const bool wasActive = active_;
         followPlatform(ScriptedForeground::foregroundAsTold(), w);
         expect(app_.isActive == active_, "active flag does not follow the foreground window",
                message, w, l);
@@ -200,6 +214,9 @@ class Fuzzer {
         // The lock is let go whenever the window is inactive.
         expect(active_ || (!mouseInput.cursorLocked() && !trace_.cursorIsConfined()),
                "cursor confined while inactive", message, w, l);
+        // So are the buttons at a deactivation: their releases went out with it.
+        expect(!wasActive || active_ || app_.buttonsDown == 0,
+               "a button reported down after the deactivation", message, w, l);
         break;
       }
       case WM_CHAR:
@@ -647,6 +664,8 @@ class Fuzzer {
       active_ = foreground == app_.window;
     }
     expect(app_.isActive == active_, "active flag does not follow the foreground window", 0, 0, 0);
+    expect(app_.buttonsDown == 0 || ::GetCapture() == app_.window,
+           "a button reported down without the capture", 0, 0, 0);
     expect(trace_.heldCount() == held_, "handles held changed", 0, 0, 0);
     for (std::size_t i = 0; i < std::size(kHandleCalls); ++i) {
       expect(trace_.count(kHandleCalls[i]) == handleCalls_[i],
@@ -668,7 +687,7 @@ class Fuzzer {
     ++violationCount_;
   }
 
-  TestApplication& app_;
+  FuzzedApplication& app_;
   PlatformCallTrace& trace_;
   std::mt19937 random_;
   std::size_t seedIndex_ = 0;
@@ -771,7 +790,7 @@ TEST(MessageFuzz, AMillionValueMessagesLeaveTheWindowStateAndHandlesConsistent) 
   const ScriptedForeground foreground;
   PlatformCallTrace trace({}, false);
 
-  TestApplication app;
+  FuzzedApplication app;
   // A million messages take a minute or more, and many more under load.
   app.runTimeLimitSeconds = 1800;
   // Drops with whatever handle the fuzzer makes up, and close requests that are refused.

@@ -63,6 +63,19 @@ bool cursorNeedsRecentre(const CursorLockGeometry& geometry, std::int32_t x, std
   return x != geometry.centreClientX || y != geometry.centreClientY;
 }
 
+bool recentreAfterMove(const CursorLockGeometry& geometry, std::int32_t x, std::int32_t y,
+                       MouseInput::RecentreRequest& request) {
+  if (!cursorNeedsRecentre(geometry, x, y)) {
+    request.pending = false;
+    return false;
+  }
+  if (request.pending && request.x == x && request.y == y) {
+    return false;
+  }
+  request = {true, x, y};
+  return true;
+}
+
 bool isClientHitTest(std::uint64_t lParam) {
   return static_cast<std::uint16_t>(lParam & 0xFFFFu) == kClientHitTest;
 }

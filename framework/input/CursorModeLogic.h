@@ -49,6 +49,13 @@ CursorLockGeometry cursorLockGeometry(std::int32_t originX, std::int32_t originY
 // not there, so that it never reaches an edge where relative motion could stop.
 bool cursorNeedsRecentre(const CursorLockGeometry& geometry, std::int32_t x, std::int32_t y);
 
+// Whether a locked cursor's move to client position (x, y) asks the platform for the centre, and
+// notes the request: as cursorNeedsRecentre, but not again from the place where the previous
+// request left the cursor. A centre the cursor cannot reach (off the screen, beyond the
+// confinement) brings a move there for every request, and asking on would never empty the queue.
+bool recentreAfterMove(const CursorLockGeometry& geometry, std::int32_t x, std::int32_t y,
+                       MouseInput::RecentreRequest& request);
+
 // Whether a WM_SETCURSOR's hit-test code (the low word of lParam) is the client area (HTCLIENT).
 bool isClientHitTest(std::uint64_t lParam);
 

@@ -112,9 +112,10 @@ void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std
     case WM_MOUSEMOVE:
       trackCursor(lParam);
       if (lockInEffect) {
-        if (cursorNeedsRecentre(lockGeometry(), cursorX, cursorY)) {
+        const CursorLockGeometry geometry = lockGeometry();
+        if (recentreAfterMove(geometry, cursorX, cursorY, recentreRequest)) {
           sys().SetCursorPos(lockCentreScreenX, lockCentreScreenY);
-        } else {
+        } else if (!cursorNeedsRecentre(geometry, cursorX, cursorY)) {
           lockSettling = false;
         }
       }
@@ -183,6 +184,7 @@ void MouseInput::takeCursorLock() {
     lockReturn = {true, before.x, before.y};
   }
   keepLockGeometry(geometry);
+  recentreRequest.pending = false;
   sys().SetCursorPos(lockCentreScreenX, lockCentreScreenY);
   sys().SetCursor(nullptr);
 }
@@ -191,6 +193,9 @@ void MouseInput::maintainCursorLock() {
   if (!lockInEffect) {
     return;
   }
+  // Each frame may ask for the centre once more from the place the last request left the cursor
+  // (a move to the centre that came together with the next one is no reason to stay off it).
+  recentreRequest.pending = false;
   // The platform may drop a confinement (Wine keeps it only once the window holds the pointer, and
   // Windows drops it when another program confines or the desktop switches) or refuse the move to
   // the centre: both are asked for again until they hold.

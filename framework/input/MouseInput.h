@@ -122,7 +122,8 @@ class MouseInput {
   //   kHidden  no cursor image over the client area while the window is active
   //   kLocked  hidden, kept inside the client area and brought back to its centre after every
   //            move, so that relative motion (motionX/Y, deltaX/Y, frameMotionX/Y) never stops at
-  //            an edge; the return to the centre is no motion. Let go while the window is
+  //            an edge; the return to the centre is no motion, and a centre the cursor cannot
+  //            reach (off the screen) is asked for once a frame at most. Let go while the window is
   //            inactive or minimised and taken again when it is active and shown again. When the
   //            platform refuses to confine the cursor, the mode becomes kHidden (cursorMode()
   //            tells), which is no error.
@@ -315,6 +316,13 @@ class MouseInput {
     std::int32_t x = 0;
     std::int32_t y = 0;
   } lockReturn;
+  // The client position of the latest move that asked for the centre, while no move has been at
+  // the centre since.
+  struct RecentreRequest {
+    bool pending = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+  } recentreRequest;
   // The chosen system cursor (null for the class arrow) and the custom cursor made from pixels.
   HICON__* shapeCursor = nullptr;
   HICON__* customCursor = nullptr;

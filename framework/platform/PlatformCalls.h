@@ -62,6 +62,7 @@ namespace velmora {
   X(GetAsyncKeyState) X(MsgWaitForMultipleObjectsEx) X(InSendMessageEx) X(GetMessageTime)          \
   X(RegisterRawInputDevices) X(GetRawInputData) X(PeekMessageW) X(DispatchMessageW)                \
   X(ClipCursor) X(GetClipCursor) X(SetCursorPos) X(GetCursorPos) X(SetCursor) X(ClientToScreen)    \
+  X(SetCapture) X(ReleaseCapture)                                                                  \
   /* USER32: clipboard */                                                                          \
   X(OpenClipboard) X(CloseClipboard) X(EmptyClipboard) X(GetClipboardData) X(SetClipboardData)     \
   X(GetClipboardOwner) X(GetWindowThreadProcessId) X(SendMessageTimeoutA)                          \

@@ -79,6 +79,28 @@ TEST(CursorModeLogic, OnlyACursorAwayFromTheCentreGoesBack) {
   EXPECT_TRUE(cursorNeedsRecentre(g, -1, -1));
 }
 
+TEST(CursorModeLogic, ACentreTheCursorCannotReachIsAskedForOncePerPlace) {
+  const CursorLockGeometry g = cursorLockGeometry(0, 0, 100, 50);
+  MouseInput::RecentreRequest request;
+  const struct {
+    const char* what;
+    std::int32_t x, y;
+    bool asks;
+  } moves[] = {
+      {"away from the centre", 70, 10, true},
+      {"where the request left it, short of the centre", 99, 49, true},
+      {"there again: the request only brings the same move back", 99, 49, false},
+      {"and again", 99, 49, false},
+      {"moved on", 98, 49, true},
+      {"at the centre", 50, 25, false},
+      {"away from it once more, at a place asked from before", 98, 49, true},
+      {"the same place after a request that reached nothing new", 98, 49, false},
+  };
+  for (const auto& move : moves) {
+    EXPECT_EQ(move.asks, recentreAfterMove(g, move.x, move.y, request)) << move.what;
+  }
+}
+
 TEST(CursorModeLogic, OnlyTheClientHitTestHidesTheCursor) {
   EXPECT_TRUE(isClientHitTest(1));
   EXPECT_TRUE(isClientHitTest(0x02000001));  // the mouse message in the high word
