@@ -399,6 +399,14 @@ class Program:
         time.sleep(seconds)
         return self.frames() == before
 
+    def use_over(self, seconds):
+        """The processor clock ticks the program used and the frames it presented over the next
+        seconds (a measurement, so the whole time is waited)."""
+        pid = self.pid()
+        frames, ticks = self.frames(), cpu_ticks(pid)
+        time.sleep(seconds)
+        return cpu_ticks(pid) - ticks, self.frames() - frames
+
     def wait_window(self, pattern, limit=WINDOW_SECONDS, exclude=()):
         """The id of a visible window whose whole name matches pattern, once it shows. Fails when
         the program ends first, when the failure box comes up instead (unless it is the window
@@ -755,7 +763,7 @@ class OwnDesktop:
             try:
                 self.server.wait(timeout=120)
             except subprocess.TimeoutExpired:
-                print(f"note: the test's own desktop did not end within 120 s; killing it",
+                print("note: the test's own desktop did not end within 120 s; killing it",
                       flush=True)
                 os.killpg(self.server.pid, signal.SIGKILL)
                 self.server.wait()

@@ -2,8 +2,6 @@
 no processor time (read from /proc over 10 s); a key is answered in the frame it wakes; a worker
 thread's wakeUp ends a wait no message would have ended. Escape ends the tool with exit code 0."""
 
-import time
-
 import harness
 from harness import CLEAR_COLOUR, fail, same_colour, wait_for, xdotool
 
@@ -12,14 +10,6 @@ IDLE_SECONDS = 10
 IDLE_LIMIT_PERCENT = 2
 GREEN = (0, 255, 0)
 RED = (255, 0, 0)
-
-
-def quiet_second(tool):
-    """Whether a second goes by without a frame."""
-    before = tool.frames()
-    # A second with no frame is what is waited for, not a time tuned to the machine.
-    time.sleep(1)
-    return tool.frames() == before
 
 
 def test_wait(session, display, program_path):
@@ -39,17 +29,12 @@ def test_wait(session, display, program_path):
                  f"expected {harness.colour_text(colour)}", interval=0.1)
 
     expect_centre_colour(CLEAR_COLOUR)
-    pid = tool.pid()
 
     # Idle: the pointer is away from the window and nothing is pressed. The start's frames are
     # over once a second goes by without one.
-    wait_for(lambda: quiet_second(tool), "the idle tool still presents frames", interval=0)
+    wait_for(tool.quiet, "the idle tool still presents frames", interval=0)
     per_second = harness.ticks_per_second()
-    frames_before = tool.frames()
-    ticks_before = harness.cpu_ticks(pid)
-    time.sleep(IDLE_SECONDS)
-    used = harness.cpu_ticks(pid) - ticks_before
-    idle_frames = tool.frames() - frames_before
+    used, idle_frames = tool.use_over(IDLE_SECONDS)
     if used * 100 >= IDLE_LIMIT_PERCENT * per_second * IDLE_SECONDS:
         fail(f"the idle tool used {used} ticks (of {per_second} a second) in {IDLE_SECONDS} s")
     idle_percent = 100 * used / per_second / IDLE_SECONDS
@@ -73,11 +58,9 @@ def test_wait(session, display, program_path):
     # below shows it.
     xdotool("mousemove", *(str(value) for value in centre))
     for _ in range(5):
-        if quiet_second(tool):
+        if tool.quiet():
             break
-    frames_before = tool.frames()
-    time.sleep(IDLE_SECONDS)
-    resting_frames = tool.frames() - frames_before
+    _, resting_frames = tool.use_over(IDLE_SECONDS)
     if resting_frames != 0:
         fail(f"{resting_frames} frames ran in {IDLE_SECONDS} s with the pointer resting over the "
              f"window")

@@ -4,7 +4,6 @@ demo's activation as a real switch to another program's window has it."""
 
 import re
 import subprocess
-import time
 
 import harness
 from harness import CHANGE_SECONDS, fail, wait_for, xdotool
@@ -133,24 +132,13 @@ def test_wm_activation(session, program_path, sender_path):
     demo = session.start(program_path)
     window = demo.wait_window(DEMO_TITLE)
     demo.wait_frames(3)
-    pid = demo.pid()
 
     def expect_idle(when):
         """Fails unless the demo, once its last frame is over, presents no frame and uses almost
         no processor time for IDLE_SECONDS."""
-        def settled():
-            before = demo.frames()
-            # A second with no frame is what is waited for, not a time tuned to the machine.
-            time.sleep(1)
-            return demo.frames() == before
-
-        wait_for(settled, f"the demo still presents frames {when}", interval=0)
+        wait_for(demo.quiet, f"the demo still presents frames {when}", interval=0)
         per_second = harness.ticks_per_second()
-        frames = demo.frames()
-        ticks = harness.cpu_ticks(pid)
-        time.sleep(IDLE_SECONDS)
-        used = harness.cpu_ticks(pid) - ticks
-        frames = demo.frames() - frames
+        used, frames = demo.use_over(IDLE_SECONDS)
         if frames != 0:
             fail(f"the demo presented {frames} frames in {IDLE_SECONDS} s {when}")
         if used * 100 >= IDLE_LIMIT_PERCENT * per_second * IDLE_SECONDS:
