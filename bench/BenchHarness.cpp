@@ -28,6 +28,20 @@ struct Figure {
 Figure figures[48];
 int figureCount = 0;
 
+// The latency run's standard input: a line "focus" asks the window to take the keyboard focus,
+// "close" to close.
+DWORD WINAPI readFocusRequests(LPVOID window) {
+  char line[32];
+  while (std::fgets(line, sizeof line, stdin) != nullptr) {
+    if (std::strncmp(line, "focus", 5) == 0) {
+      PostMessageA(static_cast<HWND>(window), KeyLatencyRecorder::kTakeFocusMessage, 0, 0);
+    } else if (std::strncmp(line, "close", 5) == 0) {
+      PostMessageA(static_cast<HWND>(window), WM_CLOSE, 0, 0);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::int64_t now() {
@@ -84,6 +98,10 @@ Options parseOptions(int argc, char** argv) {
       options.samples = std::atoi(argv[++next]);
     } else if (std::strcmp(argv[next], "hold") == 0) {
       options.hold = true;
+    } else if (std::strcmp(argv[next], "keystates") == 0) {
+      options.keyStates = true;
+    } else if (std::strcmp(argv[next], "gdiplus") == 0) {
+      options.gdiplus = true;
     }
   }
   return options;
@@ -197,6 +215,12 @@ void FrameProbe::recordPixelFormat() {
 }
 
 void KeyLatencyRecorder::afterPresent() {
+  if (!listening_ && window_ != nullptr) {
+    listening_ = true;
+    // Standard input's requests for the focus, read beside the loop, handled by the window's own
+    // thread.
+    CreateThread(nullptr, 0, &readFocusRequests, window_, 0, nullptr);
+  }
   if (frames_ < kCalibrationFrames) {
     ++frames_;
     std::printf("clock %lld %.0f\n", static_cast<long long>(now()), ticksPerSecond());
@@ -234,6 +258,21 @@ void KeyLatencyRecorder::released() {
   if (press_++ >= options_.presses) {
     PostMessageA(window_, WM_CLOSE, 0, 0);
   }
+}
+
+void KeyLatencyRecorder::takeFocus(HWND window) {
+  SetForegroundWindow(window);
+  SetFocus(window);
+  // A window that had the focus already gets no WM_SETFOCUS: the harness is answered all the same.
+  if (GetFocus() == window) {
+    std::printf("focus 1\n");
+    std::fflush(stdout);
+  }
+}
+
+void KeyLatencyRecorder::focused(bool focused) {
+  std::printf("focus %d\n", focused ? 1 : 0);
+  std::fflush(stdout);
 }
 
 void FrameProbe::afterPresent() {

@@ -32,9 +32,13 @@ struct Options {
   int samples = 0;           // the baseline's multisample count; 0: no multisampling
   bool hold = false;         // wait at the memory mark until a line arrives on standard input
   int presses = 0;           // latency run: the window closes after this many key releases
+  bool keyStates = false;    // the baseline reads the key states once per frame, as the
+                             // framework's input snapshot does before each update step
+  bool gdiplus = false;      // the baseline starts GDI+ for the run, as the framework's run does
 };
 
-// "startup", "loop [seconds]" or "latency PRESSES", then any of "samples N" and "hold"; anything
+// "startup", "loop [seconds]" or "latency PRESSES", then any of "samples N", "hold",
+// "keystates" and "gdiplus"; anything
 // else falls back to the start-up run.
 Options parseOptions(int argc, char** argv);
 
@@ -65,7 +69,12 @@ void recordMemoryFigures(const Options& options);
 // The program prints "clock COUNTER" after each of its first frames, for the harness to calibrate
 // the two clocks against each other, then for every press "seen PRESS KIND COUNTER" the first time
 // each of its hooks sees the key down (KIND: step, frame, event or raw), and "released PRESS" when
-// the key comes up. The window is closed after options.presses releases.
+// the key comes up. The window is closed after options.presses releases. The harness runs two
+// programs at once and gives the keyboard focus to each in turn: a line "focus" on standard input
+// has the window take it, and "focus 1" / "focus 0" tell when it has gained or lost it; a line
+// "close" closes the window. (Asked of
+// the program itself: a change of the X focus from outside left the two programs' windows racing
+// for Wine's foreground here, and presses went to the other program.)
 class KeyLatencyRecorder {
  public:
   explicit KeyLatencyRecorder(const Options& options) : options_(options) {}
@@ -76,6 +85,12 @@ class KeyLatencyRecorder {
   void seen(const char* kind);
   // The key went up: the next press begins.
   void released();
+  // The window gained or lost the keyboard focus.
+  void focused(bool focused);
+  // The message the window procedure passes to takeFocus: the harness asked for the focus.
+  static constexpr UINT kTakeFocusMessage = WM_APP + 0x4B;
+  // Makes the window the foreground window with the keyboard focus.
+  static void takeFocus(HWND window);
 
  private:
   static constexpr int kCalibrationFrames = 200;
@@ -84,6 +99,7 @@ class KeyLatencyRecorder {
   HWND window_ = nullptr;
   int frames_ = 0;
   int press_ = 1;
+  bool listening_ = false;
   const char* seenKinds_[kKinds] = {};
 };
 

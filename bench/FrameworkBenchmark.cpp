@@ -96,6 +96,21 @@ void FrameworkBenchmark::onKey(const velmora::KeyEvent& event) {
   }
 }
 
+void FrameworkBenchmark::onFocus(bool focused) {
+  if (latency != nullptr) {
+    latency->focused(focused);
+  }
+}
+
+LRESULT FrameworkBenchmark::onWindowMessage(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+  if (message == KeyLatencyRecorder::kTakeFocusMessage) {
+    KeyLatencyRecorder::takeFocus(window);
+    return 0;
+  }
+  return GL3Application::onWindowMessage(window, message, wParam, lParam);
+}
+
 void FrameworkBenchmark::onShutdown() {
   if (options_.mode != Mode::kLoop) {
     return;
@@ -123,11 +138,15 @@ void FrameworkBenchmark::onShutdown() {
                  resultSink = resultSink + (velmora::frameElapsedSeconds() > 0.0f);
                }));
 
-  // The pads as the loop left them: every one found absent (no controller here), so a step only
-  // reads the tick count; after a device change a snapshot asks all four.
+  // The memory as the loop left it: this program never read a pad, so XInput is not loaded.
+  recordMemoryFigures(options_);
+
+  // Then the pads: the first snapshot loads XInput and finds every pad absent (no controller
+  // here), so a step only reads the tick count; after a device change a snapshot asks all four.
   constexpr int kPadSnapshots = 100000;
   constexpr int kPadRechecks = 2000;
   velmora::GamepadInput& pads = velmora::GamepadInput::instance();
+  pads.snapshot();
   recordFigure("gamepad_snapshot_ns", nanosecondsPerCall(kPadSnapshots, [&pads] {
                  pads.snapshot();
                  resultSink = resultSink + pads.connected(0);
@@ -137,8 +156,6 @@ void FrameworkBenchmark::onShutdown() {
                  pads.snapshot();
                  resultSink = resultSink + pads.connected(0);
                }));
-
-  recordMemoryFigures(options_);
 }
 
 int runFrameworkBenchmark(std::int64_t winMainStart, void (*onPhaseBegin)(FrameProbe::Phase)) {

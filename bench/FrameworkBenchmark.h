@@ -40,6 +40,10 @@ class FrameworkBenchmark : public velmora::GL3Application {
   void onUpdate(float stepSeconds) override;
   void onFrame(float seconds) override;
   void onKey(const velmora::KeyEvent& event) override;
+  // In a latency run: tells the harness when the window has the keyboard focus.
+  void onFocus(bool focused) override;
+  // In a latency run: the harness's request for the focus.
+  LRESULT onWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The latency run's recorder; null in other runs.
   KeyLatencyRecorder* latency = nullptr;

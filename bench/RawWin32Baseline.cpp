@@ -66,6 +66,15 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         latency->released();
       }
       break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (latency != nullptr) {
+        latency->focused(message == WM_SETFOCUS);
+      }
+      break;
+    case bench::KeyLatencyRecorder::kTakeFocusMessage:
+      bench::KeyLatencyRecorder::takeFocus(window);
+      return 0;
     case WM_SIZE:
       clientWidth = LOWORD(lParam);
       clientHeight = HIWORD(lParam);
@@ -89,8 +98,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 // Drains the queue, then draws and presents one frame, until the quit message; returns its code.
-int runLoop(HDC deviceContext, bench::FrameProbe& probe) {
+int runLoop(HDC deviceContext, bench::FrameProbe& probe, bool keyStates) {
   MSG message = {};
+  BYTE keys[256];
   for (;;) {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) {
@@ -98,6 +108,13 @@ int runLoop(HDC deviceContext, bench::FrameProbe& probe) {
       }
       TranslateMessage(&message);
       DispatchMessageA(&message);
+    }
+    if (keyStates) {
+      // The framework's input snapshot: the mouse's three buttons, then the keyboard's table.
+      GetKeyState(VK_LBUTTON);
+      GetKeyState(VK_RBUTTON);
+      GetKeyState(VK_MBUTTON);
+      GetKeyboardState(keys);
     }
     glViewport(0, 0, clientWidth, clientHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -183,6 +200,29 @@ int chooseMultisampleFormat(HINSTANCE instance, HDC target, int samples) {
   return format;
 }
 
+// GDI+ started as the framework's run starts it (version 1, its background thread), loaded at run
+// time so that the baseline without the option does not load the library at all.
+void startGdiplus() {
+  struct StartupInput {
+    UINT32 version = 1;
+    void* debugCallback = nullptr;
+    BOOL suppressBackgroundThread = FALSE;
+    BOOL suppressExternalCodecs = FALSE;
+  };
+  using StartupFunction = int(WINAPI*)(ULONG_PTR*, const StartupInput*, void*);
+  HMODULE library = LoadLibraryA("gdiplus.dll");
+  const auto startup = library == nullptr
+                           ? nullptr
+                           : reinterpret_cast<StartupFunction>(reinterpret_cast<void (*)()>(
+                                 GetProcAddress(library, "GdiplusStartup")));
+  if (startup == nullptr) {
+    fail("GdiplusStartup");
+  }
+  static ULONG_PTR token = 0;
+  const StartupInput input;
+  startup(&token, &input, nullptr);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -191,6 +231,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   bench::FrameProbe probe(start, options);
   if (options.mode == bench::Mode::kLatency) {
     latency = &probe.latency();
+  }
+
+  if (options.gdiplus) {
+    startGdiplus();
   }
 
   WNDCLASSEXA windowClass = {};
@@ -265,7 +309,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ShowWindow(window, SW_SHOWDEFAULT);
   UpdateWindow(window);
 
-  const int exitCode = runLoop(deviceContext, probe);
+  const int exitCode = runLoop(deviceContext, probe, options.keyStates);
   if (options.mode == bench::Mode::kLoop) {
     bench::recordMemoryFigures(options);
   }

@@ -178,7 +178,7 @@ int GL3Application::runFrameLoop() {
     for (std::int32_t step = 0; step < steps.steps; ++step) {
       MouseInput::instance().snapshot();
       KeyboardInput::instance().snapshot();
-      GamepadInput::instance().snapshot();
+      GamepadInput::instance().stepSnapshot();
       onUpdate(fixedTimeStep);
     }
     timeAccumulator = steps.remaining;

@@ -10,6 +10,7 @@
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
+#include "support/PlatformCallTrace.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -384,6 +385,57 @@ TEST_F(EventHooks, ModifiersApartFromLocksAndOnButtons) {
   EXPECT_EQ(kModifierControl, app.buttons[0].modifiers);
   EXPECT_EQ(0u, app.buttons[1].modifiers);
   EXPECT_EQ(0u, MouseInput::instance().buttonModifiers);
+}
+
+// The modifiers and locks an event carries come from the key states the keyboard follows: from the
+// framework's first hook for a key message to its onKey the framework asks the platform nothing
+// (under Wine a call that reaches the server costs tens of microseconds of a key's way to the
+// program). Only a left Control's press asks the queue whether AltGr's right Alt comes with it.
+TEST_F(EventHooks, KeyEventsMakeNoPlatformCallBeforeOnKey) {
+  struct Case {
+    UINT message;
+    WPARAM key;
+    std::uint32_t flags;
+    std::vector<Call> calls;
+  };
+  const std::vector<Case> cases = {
+      {WM_KEYDOWN, 'A', 0x001E0001, {}},
+      {WM_KEYDOWN, 'A', 0x401E0001, {}},
+      {WM_KEYUP, 'A', 0xC01E0001u, {}},
+      {WM_KEYDOWN, VK_SHIFT, 0x002A0001, {}},
+      {WM_KEYUP, VK_SHIFT, 0xC02A0001u, {}},
+      {WM_KEYDOWN, VK_CONTROL, 0x011D0001, {}},  // right Control
+      {WM_KEYUP, VK_CONTROL, 0xC11D0001u, {}},
+      {WM_SYSKEYDOWN, VK_MENU, 0x20380001, {}},
+      {WM_SYSKEYUP, VK_MENU, 0xC0380001u, {}},
+      {WM_KEYDOWN, VK_LWIN, 0x015B0001, {}},
+      {WM_KEYUP, VK_LWIN, 0xC15B0001u, {}},
+      {WM_KEYDOWN, VK_CAPITAL, 0x003A0001, {}},
+      {WM_KEYUP, VK_CAPITAL, 0xC03A0001u, {}},
+      {WM_KEYDOWN, VK_NUMLOCK, 0x01450001, {}},
+      {WM_KEYUP, VK_NUMLOCK, 0xC1450001u, {}},
+      {WM_KEYDOWN, VK_F13, 0, {}},
+      {WM_KEYDOWN, VK_CONTROL, 0x001D0001, {Call::GetMessageTime, Call::PeekMessageA}},
+      {WM_KEYUP, VK_CONTROL, 0xC01D0001u, {}},
+  };
+  for (const Case& c : cases) {
+    app.keys.clear();
+    std::vector<Call> beforeOnKey;
+    {
+      PlatformCallTrace trace;
+      trace.phaseOf = [this, &beforeOnKey](Call call, const CallDetail&) {
+        if (!app.seen.empty() && app.keys.empty()) beforeOnKey.push_back(call);
+        return 0;
+      };
+      send(c.message, c.key, static_cast<LPARAM>(c.flags));
+    }
+    SCOPED_TRACE(testing::Message() << std::hex << c.message << " " << c.key << " " << c.flags);
+    ASSERT_EQ(1u, app.keys.size());
+    EXPECT_EQ(c.calls.size(), beforeOnKey.size());
+    for (std::size_t i = 0; i < beforeOnKey.size(); ++i) {
+      EXPECT_TRUE(i < c.calls.size() && c.calls[i] == beforeOnKey[i]) << callName(beforeOnKey[i]);
+    }
+  }
 }
 
 // The message the queue holds next, and the time of the one being handled.

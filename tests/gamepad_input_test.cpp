@@ -311,5 +311,71 @@ TEST(GamepadInput, ARunningApplicationSeesPadsBeforeEachStepAndAfterADeviceChang
   EXPECT_TRUE(app.sawMessage(WM_DEVICECHANGE)) << "the application still sees the message";
 }
 
+// The process's pads as if no program had read one yet (an earlier test of this program may have).
+void forgetEveryRead(GamepadInput& pads) {
+  for (int pad = 0; pad < GamepadInput::kPadCount; ++pad) {
+    pads.pads[pad] = GamepadState();
+    pads.presence[pad] = GamepadInput::Presence::kUnknown;
+    pads.askedAt[pad] = 0;
+    pads.recheckRequested[pad] = false;
+  }
+  pads.library = GamepadInput::Library::kNotTried;
+  pads.getStateEntry = nullptr;
+  pads.setStateEntry = nullptr;
+  pads.snapshotLeftOut = nullptr;
+}
+
+// XInput costs a program that never reads a pad nothing: no library loaded, no pad asked. The
+// first read loads it and sees the pads as a snapshot at that step would have.
+TEST(GamepadInput, TheLibraryIsLoadedAtTheFirstReadOfAPad) {
+  ScriptedGamepads scripted;
+  scripted.pads[0].connected = true;
+  scripted.pads[0].gamepad.wButtons = XINPUT_GAMEPAD_START;
+  forgetEveryRead(gamepads);
+  {
+    TestApplication neverReads;
+    neverReads.closeAfterUpdates = 5;
+    EXPECT_EQ(0, neverReads.run());
+  }
+  EXPECT_TRUE(scripted.loadRequests.empty());
+  EXPECT_EQ(0, scripted.pads[0].asked);
+
+  struct Step {
+    std::size_t loadsBefore = 0;
+    bool startPressed = false;
+    bool connected = false;
+    std::size_t loadsAfter = 0;
+  };
+  std::vector<Step> steps;
+  TestApplication readsFromTheThirdStep;
+  readsFromTheThirdStep.atUpdate = [&](TestApplication& a) {
+    Step step;
+    step.loadsBefore = scripted.loadRequests.size();
+    if (a.updateSteps.size() >= 3) {
+      step.startPressed = gamepads.buttonPressed(0, GamepadButton::kStart);
+      step.connected = gamepads.connected(0);
+    }
+    step.loadsAfter = scripted.loadRequests.size();
+    steps.push_back(step);
+    if (steps.size() == 5) {
+      ::PostMessageA(a.window, WM_CLOSE, 0, 0);
+    }
+  };
+  EXPECT_EQ(0, readsFromTheThirdStep.run());
+  ASSERT_GE(steps.size(), 5u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(0u, steps[i].loadsBefore) << "step " << i + 1;
+  }
+  EXPECT_EQ(1u, steps[2].loadsAfter);
+  EXPECT_EQ((std::vector<std::string>{"xinput1_4.dll"}), scripted.loadRequests);
+  // The first read sees the pad and its held button as pressed; the next step's snapshot keeps it.
+  EXPECT_TRUE(steps[2].connected);
+  EXPECT_TRUE(steps[2].startPressed);
+  EXPECT_TRUE(steps[3].connected);
+  EXPECT_FALSE(steps[3].startPressed);
+  // Asked at every step from the first read on.
+  EXPECT_EQ(static_cast<int>(steps.size()) - 2, scripted.pads[0].asked);
+}
+
 }  // namespace
 }  // namespace velmora

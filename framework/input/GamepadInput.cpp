@@ -28,6 +28,8 @@ GamepadInput& createGamepads() {
   return gamepadInput;
 }
 
+void takeSnapshot(GamepadInput& pads) { pads.snapshot(); }
+
 GamepadReading readingFrom(const XINPUT_GAMEPAD& pad) {
   GamepadReading reading;
   reading.buttons = pad.wButtons;
@@ -73,6 +75,7 @@ bool GamepadInput::loadLibrary() {
 }
 
 void GamepadInput::snapshot() {
+  snapshotLeftOut = nullptr;
   if (!loadLibrary()) {
     return;
   }
@@ -90,6 +93,15 @@ void GamepadInput::snapshot() {
       recordAbsent(pad, now);
     }
   }
+}
+
+void GamepadInput::stepSnapshot() {
+  // Loading XInput costs resident memory: only a program that reads a pad pays for it.
+  if (library == Library::kNotTried) {
+    snapshotLeftOut = &takeSnapshot;
+    return;
+  }
+  snapshot();
 }
 
 bool GamepadInput::setRumble(int pad, float lowFrequency, float highFrequency) {

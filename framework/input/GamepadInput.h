@@ -7,11 +7,14 @@
 // first step of a press, state(pad) for the sticks and triggers. Pads are numbered 0 to 3; any
 // other number reads as a disconnected pad.
 //
-// The XInput library is loaded at the first snapshot (xinput1_4.dll, else xinput9_1_0.dll);
-// without either, every pad reads as disconnected, which is a state, not an error (available()
-// tells). A connected pad is read at every snapshot. A pad found absent is asked again only about
-// once a second, and at the first snapshot after the system announces a device change
-// (WM_DEVICECHANGE to the main window), so absent pads cost nothing per step.
+// The XInput library is loaded when the program first reads a pad (xinput1_4.dll, else
+// xinput9_1_0.dll): until then the frame loop's snapshots make no platform call, so a program that
+// never reads a pad never loads the library; the first read takes the snapshot the loop left out,
+// so it sees the pads as they are. Without either library, every pad reads as disconnected, which
+// is a state, not an error (available() tells). A connected pad is read at every snapshot. A pad
+// found absent is asked again only about once a second, and at the first snapshot after the system
+// announces a device change (WM_DEVICECHANGE to the main window), so absent pads cost nothing per
+// step.
 //
 // Units:
 //   sticks      dead zone applied: (0, 0) while the stick rests inside its dead zone (radial), then
@@ -106,7 +109,10 @@ class GamepadInput {
   // The whole state of the pad; a disconnected state for a number outside 0 to 3.
   const GamepadState& state(int pad) const;
   // Whether an XInput library was found; false before the first snapshot.
-  bool available() const { return library == Library::kLoaded; }
+  bool available() const {
+    takeSnapshotLeftOut();
+    return library == Library::kLoaded;
+  }
 
   // Sets the speeds of the pad's two motors, from 0 (off) to 1 (full): the low-frequency one
   // (left) and the high-frequency one (right); values outside are clamped, NaN is off. True when
@@ -116,9 +122,11 @@ class GamepadInput {
   bool setRumble(int pad, float lowFrequency, float highFrequency);
 
   // Reads every pad that is due (connected ones always, absent ones on the schedule above) and
-  // keeps the latest button words as the previous ones. Called by the frame loop before every
-  // update step, after the keyboard's snapshot. The first call loads the XInput library.
+  // keeps the latest button words as the previous ones. The first call loads the XInput library.
   void snapshot();
+  // The frame loop's snapshot before every update step, after the keyboard's: snapshot() once the
+  // program has read a pad; before that nothing, the snapshot left for the first read to take.
+  void stepSnapshot();
   // Has every absent pad asked again at the next snapshot. Called by the framework for
   // WM_DEVICECHANGE.
   void devicesChanged();
@@ -155,9 +163,14 @@ class GamepadInput {
   Library library = Library::kNotTried;
   EntryPoint getStateEntry = nullptr;
   EntryPoint setStateEntry = nullptr;
+  // Set by stepSnapshot while no pad has been read: the snapshot the first read takes.
+  using LeftOutSnapshot = void (*)(GamepadInput&);
+  mutable LeftOutSnapshot snapshotLeftOut = nullptr;
 
  private:
   bool loadLibrary();
+  // For every read: takes the snapshot the frame loop left out, if any.
+  void takeSnapshotLeftOut() const;
 };
 
 // The program-wide reference to GamepadInput::instance(), set by a static initialiser.

@@ -63,6 +63,15 @@ bool padPollDue(GamepadInput::Presence presence, std::uint32_t askedAt, std::uin
   return recheckRequested || static_cast<std::uint32_t>(now - askedAt) >= recheckMilliseconds;
 }
 
+void GamepadInput::takeSnapshotLeftOut() const {
+  if (snapshotLeftOut != nullptr) {
+    const LeftOutSnapshot take = snapshotLeftOut;
+    snapshotLeftOut = nullptr;
+    // The loop's own instance, which is not const: the read only looks const to the program.
+    take(const_cast<GamepadInput&>(*this));
+  }
+}
+
 bool GamepadInput::connected(int pad) const { return state(pad).connected; }
 
 bool GamepadInput::buttonDown(int pad, GamepadButton button) const {
@@ -77,6 +86,7 @@ bool GamepadInput::buttonPressed(int pad, GamepadButton button) const {
 }
 
 const GamepadState& GamepadInput::state(int pad) const {
+  takeSnapshotLeftOut();
   return isValidPad(pad) ? pads[pad] : disconnectedState();
 }
 
