@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "FrameLoopLogic.h"
 #include "FullScreenLogic.h"
 #include "MainWindowLogic.h"
 #include "WindowControlLogic.h"

@@ -5,7 +5,6 @@
 #include "FrameTimer.h"
 #include "FrameTimerLogic.h"
 #include "GL3Application.h"
-#include "WindowControlLogic.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"

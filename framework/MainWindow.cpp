@@ -14,8 +14,8 @@
 #include "input/MouseInput.h"
 #include "input/TextInput.h"
 #include "platform/PlatformCalls.h"
+#include "platform/ProcAddressCast.h"
 #include "platform/WindowProcException.h"
-#include "wgl/ProcAddress.h"
 
 namespace velmora {
 

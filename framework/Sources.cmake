@@ -23,6 +23,8 @@ set(VELMORA_DECISION_SOURCES
     WindowPlacement.h
     input/CursorModeLogic.cpp
     input/CursorModeLogic.h
+    input/CursorShapeLogic.cpp
+    input/CursorShapeLogic.h
     input/GamepadInputLogic.cpp
     input/GamepadInputLogic.h
     input/InputEvents.h
@@ -30,6 +32,8 @@ set(VELMORA_DECISION_SOURCES
     input/InputEventsLogic.h
     input/KeyboardInputState.cpp
     input/MouseInputState.cpp
+    platform/ImageFromPixelsLogic.cpp
+    platform/ImageFromPixelsLogic.h
     wgl/ContextVersionLogic.cpp
     wgl/ContextVersionLogic.h
     wgl/ExtensionListLogic.cpp
@@ -72,6 +76,7 @@ set(VELMORA_PLATFORM_SOURCES
     platform/ImageFromPixels.cpp
     platform/ImageFromPixels.h
     platform/PlatformCalls.h
+    platform/ProcAddressCast.h
     platform/WindowProcException.cpp
     platform/WindowProcException.h
     wgl/DummyGLWindow.cpp

@@ -12,6 +12,7 @@
 #include "input/CursorModeLogic.h"
 #include "input/MouseInput.h"
 #include "platform/ImageFromPixels.h"
+#include "platform/ImageFromPixelsLogic.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
 

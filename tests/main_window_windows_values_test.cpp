@@ -9,6 +9,7 @@
 
 #include "MainWindowLogic.h"
 #include "WindowControlLogic.h"
+#include "input/CursorShapeLogic.h"
 
 namespace velmora {
 namespace {

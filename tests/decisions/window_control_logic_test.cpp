@@ -8,7 +8,10 @@
 #include <limits>
 #include <vector>
 
+#include "FrameLoopLogic.h"
 #include "WindowControlLogic.h"
+#include "input/CursorShapeLogic.h"
+#include "platform/ImageFromPixelsLogic.h"
 #include "wgl/ContextVersionLogic.h"
 
 namespace velmora {
