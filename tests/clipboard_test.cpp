@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "Clipboard.h"
+#include "clipboard/Clipboard.h"
 #include "platform/PlatformCalls.h"
 #include "support/PlatformCallTrace.h"
 

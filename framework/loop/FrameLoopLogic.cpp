@@ -1,4 +1,4 @@
-#include "FrameLoopLogic.h"
+#include "loop/FrameLoopLogic.h"
 
 #include <cmath>
 

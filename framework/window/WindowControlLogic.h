@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "MainWindowLogic.h"
 #include "WindowPlacement.h"
+#include "window/MainWindowLogic.h"
 
 namespace velmora {
 

@@ -3,19 +3,19 @@
 #include <cstdint>
 #include <exception>
 
-#include "FrameLoopLogic.h"
 #include "GL3Application.h"
-#include "MainWindowLogic.h"
-#include "ScopedFlag.h"
-#include "WindowControlLogic.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "input/TextInput.h"
+#include "loop/FrameLoopLogic.h"
 #include "platform/PlatformCalls.h"
 #include "platform/ProcAddressCast.h"
 #include "platform/WindowProcException.h"
+#include "window/MainWindowLogic.h"
+#include "window/ScopedFlag.h"
+#include "window/WindowControlLogic.h"
 
 namespace velmora {
 

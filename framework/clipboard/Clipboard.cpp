@@ -1,11 +1,11 @@
 // The clipboard's platform side: its text as UTF-16 (CF_UNICODETEXT) in a movable memory block,
 // converted from and to UTF-8, around the rules of ClipboardLogic.cpp.
-#include "Clipboard.h"
+#include "clipboard/Clipboard.h"
 
 #include <climits>
 #include <cstdint>
 
-#include "ClipboardLogic.h"
+#include "clipboard/ClipboardLogic.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {

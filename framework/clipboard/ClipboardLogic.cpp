@@ -1,5 +1,5 @@
 // UTF-8 validation and the bounded length of clipboard text: plain code over bytes and units.
-#include "ClipboardLogic.h"
+#include "clipboard/ClipboardLogic.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "WindowControlLogic.h"
+#include "window/WindowControlLogic.h"
 
 #include <cstdint>
 #include <limits>
