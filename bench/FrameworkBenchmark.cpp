@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "FrameTimer.h"
 #include "HeapCounter.h"
 #include "input/GamepadInput.h"
+#include "loop/FrameTimer.h"
 #include "platform/PlatformCalls.h"
 #include "support/AllocationCounter.h"
 #include "wgl/ExtensionRegistry.h"

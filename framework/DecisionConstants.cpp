@@ -8,16 +8,17 @@
 
 #include <cstdint>
 
-#include "FullScreenLogic.h"
-#include "MainWindowLogic.h"
-#include "WindowControlLogic.h"
 #include "input/CursorModeLogic.h"
 #include "input/GamepadInput.h"
 #include "input/GamepadInputLogic.h"
 #include "input/InputEventsLogic.h"
+#include "loop/FrameLoopLogic.h"
 #include "wgl/ContextVersionLogic.h"
 #include "wgl/MultisampleLogic.h"
 #include "wgl/PixelFormatLogic.h"
+#include "window/FullScreenLogic.h"
+#include "window/MainWindowLogic.h"
+#include "window/WindowControlLogic.h"
 
 namespace velmora {
 namespace {

@@ -5,24 +5,14 @@
 
 # Decisions: plain code over fixed-width integers and floats, no Windows header.
 set(VELMORA_DECISION_SOURCES
-    ClipboardLogic.cpp
-    ClipboardLogic.h
-    FrameLoopLogic.cpp
-    FrameLoopLogic.h
-    FrameTimerLogic.cpp
-    FrameTimerLogic.h
-    FullScreenLogic.cpp
-    FullScreenLogic.h
-    GLProcAddressLogic.cpp
-    GLProcAddressLogic.h
     GLVersion.h
-    MainWindowLogic.cpp
-    MainWindowLogic.h
-    WindowControlLogic.cpp
-    WindowControlLogic.h
     WindowPlacement.h
+    clipboard/ClipboardLogic.cpp
+    clipboard/ClipboardLogic.h
     input/CursorModeLogic.cpp
     input/CursorModeLogic.h
+    input/CursorShapeLogic.cpp
+    input/CursorShapeLogic.h
     input/GamepadInputLogic.cpp
     input/GamepadInputLogic.h
     input/InputEvents.h
@@ -32,35 +22,42 @@ set(VELMORA_DECISION_SOURCES
     input/KeyPositionLogic.h
     input/KeyboardInputState.cpp
     input/MouseInputState.cpp
+    loop/FrameLoopLogic.cpp
+    loop/FrameLoopLogic.h
+    loop/FrameTimerLogic.cpp
+    loop/FrameTimerLogic.h
+    platform/ImageFromPixelsLogic.cpp
+    platform/ImageFromPixelsLogic.h
     wgl/ContextVersionLogic.cpp
     wgl/ContextVersionLogic.h
     wgl/ExtensionListLogic.cpp
     wgl/ExtensionListLogic.h
+    wgl/GLProcAddressLogic.cpp
+    wgl/GLProcAddressLogic.h
     wgl/MultisampleLogic.cpp
     wgl/MultisampleLogic.h
     wgl/PixelFormatLogic.cpp
-    wgl/PixelFormatLogic.h)
+    wgl/PixelFormatLogic.h
+    window/FullScreenLogic.cpp
+    window/FullScreenLogic.h
+    window/MainWindowLogic.cpp
+    window/MainWindowLogic.h
+    window/WindowControlLogic.cpp
+    window/WindowControlLogic.h)
 
 # The thin sequences of platform calls around them, the call table and the public headers.
 set(VELMORA_PLATFORM_SOURCES
-    Clipboard.cpp
-    Clipboard.h
-    ClipboardOwner.h
-    ContextCreation.cpp
     DecisionConstants.cpp
-    FrameLoop.cpp
-    FrameTimer.cpp
-    FrameTimer.h
-    FullScreen.cpp
     GL3Application.cpp
     GL3Application.h
-    GLDebugOutput.cpp
-    GLDebugOutput.h
-    GLProcAddress.cpp
-    GLProcAddress.h
-    MainWindow.cpp
-    ScopedFlag.h
-    WindowControl.cpp
+    clipboard/Clipboard.cpp
+    clipboard/Clipboard.h
+    clipboard/ClipboardOwner.h
+    gl/ContextCreation.cpp
+    gl/GLDebugOutput.cpp
+    gl/GLDebugOutput.h
+    gl/GLProcAddress.cpp
+    gl/GLProcAddress.h
     input/GamepadInput.cpp
     input/GamepadInput.h
     input/InputReferences.cpp
@@ -71,10 +68,14 @@ set(VELMORA_PLATFORM_SOURCES
     input/TextInput.cpp
     input/TextInput.h
     input/XInputEntryPoints.h
-    platform/PlatformCalls.cpp
+    loop/FrameLoop.cpp
+    loop/FrameTimer.cpp
+    loop/FrameTimer.h
     platform/ImageFromPixels.cpp
     platform/ImageFromPixels.h
+    platform/PlatformCalls.cpp
     platform/PlatformCalls.h
+    platform/ProcAddressCast.h
     platform/WindowProcException.cpp
     platform/WindowProcException.h
     wgl/DummyGLWindow.cpp
@@ -90,4 +91,8 @@ set(VELMORA_PLATFORM_SOURCES
     wgl/WGL_ARB_pixel_format.cpp
     wgl/WGL_ARB_pixel_format.h
     wgl/WGL_EXT_swap_control.cpp
-    wgl/WGL_EXT_swap_control.h)
+    wgl/WGL_EXT_swap_control.h
+    window/FullScreen.cpp
+    window/MainWindow.cpp
+    window/ScopedFlag.h
+    window/WindowControl.cpp)

@@ -1,6 +1,6 @@
 #include "GLLoader.h"
 
-#include "GLProcAddress.h"
+#include "gl/GLProcAddress.h"
 
 namespace velmora {
 

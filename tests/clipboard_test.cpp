@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Clipboard.h"
+#include "clipboard/Clipboard.h"
 #include "platform/PlatformCalls.h"
 #include "support/PlatformCallTrace.h"
 #include "support/TestApplication.h"

@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "Clipboard.h"
+#include "clipboard/Clipboard.h"
 #include "input/GamepadInput.h"
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "FrameTimer.h"
-#include "FrameTimerLogic.h"
+#include "loop/FrameTimer.h"
+#include "loop/FrameTimerLogic.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "GL3Application.h"
-#include "GLProcAddress.h"
+#include "gl/GLProcAddress.h"
 #include "platform/PlatformCalls.h"
 #include "support/AttribPairs.h"
 #include "support/DriverOffer.h"

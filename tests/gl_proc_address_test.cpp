@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "GLProcAddress.h"
+#include "gl/GLProcAddress.h"
 #include "platform/PlatformCalls.h"
 #include "support/TestGLWindow.h"
 

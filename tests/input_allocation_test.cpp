@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "FrameTimer.h"
 #include "input/GamepadInput.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
+#include "loop/FrameTimer.h"
 #include "platform/PlatformCalls.h"
 #include "support/AllocationCounter.h"
 #include "support/ScriptedGamepads.h"

@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
-#include "MainWindowLogic.h"
-#include "WindowControlLogic.h"
+#include "input/CursorShapeLogic.h"
+#include "window/MainWindowLogic.h"
+#include "window/WindowControlLogic.h"
 
 namespace velmora {
 namespace {

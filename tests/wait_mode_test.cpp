@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "FrameLoopLogic.h"
+#include "loop/FrameLoopLogic.h"
 #include "platform/PlatformCalls.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestApplication.h"

@@ -7,7 +7,7 @@
 #include "input/GamepadInputLogic.h"
 #include "input/XInputEntryPoints.h"
 #include "platform/PlatformCalls.h"
-#include "wgl/ProcAddress.h"
+#include "platform/ProcAddressCast.h"
 
 namespace velmora {
 

@@ -4,9 +4,10 @@
 
 #include <cstdlib>
 
-#include "WindowControlLogic.h"
 #include "input/CursorModeLogic.h"
+#include "input/CursorShapeLogic.h"
 #include "platform/ImageFromPixels.h"
+#include "platform/ImageFromPixelsLogic.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "WindowControlLogic.h"
+#include "platform/ImageFromPixelsLogic.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {

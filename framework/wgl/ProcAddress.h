@@ -1,8 +1,9 @@
-// The WGL extension entry points the framework looks up, and the cast from the address that
-// wglGetProcAddress hands out to an entry point's own type.
+// The WGL extension entry points the framework looks up, with the cast to their types.
 #pragma once
 
 #include <windows.h>
+
+#include "platform/ProcAddressCast.h"
 
 namespace velmora {
 
@@ -14,11 +15,5 @@ using PFNWGLGETPIXELFORMATATTRIBIVARBPROC = BOOL(WINAPI*)(HDC, int format, int l
                                                           const int* names, int* values);
 using PFNWGLGETEXTENSIONSSTRINGARBPROC = const char*(WINAPI*)(HDC deviceContext);
 using PFNWGLSWAPINTERVALEXTPROC = BOOL(WINAPI*)(int interval);
-
-template <typename Function>
-Function procAddressAs(PROC address) {
-  // Through void (*)(): the one function type that converts to any other without a warning.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
-}
 
 }  // namespace velmora

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "GLProcAddressLogic.h"
 #include "platform/PlatformCalls.h"
+#include "wgl/GLProcAddressLogic.h"
 #include "wgl/ProcAddress.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ClipboardLogic.h"
+#include "clipboard/ClipboardLogic.h"
 
 namespace velmora {
 namespace {

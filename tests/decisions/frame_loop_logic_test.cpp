@@ -1,7 +1,7 @@
 // The frame loop's pass decision and fixed-step arithmetic, driven without a window.
 #include <gtest/gtest.h>
 
-#include "FrameLoopLogic.h"
+#include "loop/FrameLoopLogic.h"
 
 namespace velmora {
 namespace {

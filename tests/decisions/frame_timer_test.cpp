@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "FrameTimerLogic.h"
+#include "loop/FrameTimerLogic.h"
 
 namespace velmora {
 namespace {

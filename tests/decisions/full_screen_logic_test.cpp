@@ -1,7 +1,7 @@
 // Where the framed window goes back to after the screen changed size in full screen.
 #include <gtest/gtest.h>
 
-#include "FullScreenLogic.h"
+#include "window/FullScreenLogic.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "GLProcAddressLogic.h"
+#include "wgl/GLProcAddressLogic.h"
 
 namespace velmora {
 namespace {

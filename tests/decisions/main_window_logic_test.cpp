@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "MainWindowLogic.h"
+#include "window/MainWindowLogic.h"
 
 namespace velmora {
 namespace {

@@ -8,8 +8,11 @@
 #include <limits>
 #include <vector>
 
-#include "WindowControlLogic.h"
+#include "input/CursorShapeLogic.h"
+#include "loop/FrameLoopLogic.h"
+#include "platform/ImageFromPixelsLogic.h"
 #include "wgl/ContextVersionLogic.h"
+#include "window/WindowControlLogic.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "GL3Application.h"
-#include "GLDebugOutput.h"
+#include "gl/GLDebugOutput.h"
 #include "platform/PlatformCalls.h"
 #include "wgl/ContextVersionLogic.h"
 #include "wgl/ExtensionRegistry.h"

@@ -1,4 +1,6 @@
-#include "FrameLoopLogic.h"
+#include "loop/FrameLoopLogic.h"
+
+#include <cmath>
 
 namespace velmora {
 
@@ -71,6 +73,19 @@ float stepInputSeconds(bool followRealTime, float meanSeconds, float realSeconds
   }
   // A counter that went backwards gives no time rather than a negative accumulator.
   return realSeconds > 0.0f ? realSeconds : 0.0f;
+}
+
+std::uint32_t waitTimeoutMilliseconds(double seconds) {
+  if (!(seconds > 0.0)) {
+    return kNoTimeout;
+  }
+  const double milliseconds = std::ceil(seconds * 1000.0);
+  // Below INFINITE, which would mean no limit.
+  constexpr double kLongest = static_cast<double>(kNoTimeout - 1);
+  if (milliseconds >= kLongest) {
+    return kNoTimeout - 1;
+  }
+  return milliseconds < 1.0 ? 1u : static_cast<std::uint32_t>(milliseconds);
 }
 
 }  // namespace velmora

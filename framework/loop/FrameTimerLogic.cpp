@@ -1,4 +1,4 @@
-#include "FrameTimerLogic.h"
+#include "loop/FrameTimerLogic.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // Switching the main window between its framed form and a borderless topmost popup covering the
 // primary screen; the display mode is never changed.
-#include "FullScreenLogic.h"
 #include "GL3Application.h"
-#include "ScopedFlag.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
+#include "window/FullScreenLogic.h"
+#include "window/ScopedFlag.h"
 
 namespace velmora {
 

@@ -3,20 +3,20 @@
 #include <cstdint>
 #include <exception>
 
-#include "ClipboardOwner.h"
-#include "FrameLoopLogic.h"
+#include "clipboard/ClipboardOwner.h"
 #include "GL3Application.h"
-#include "MainWindowLogic.h"
-#include "ScopedFlag.h"
-#include "WindowControlLogic.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "input/TextInput.h"
+#include "loop/FrameLoopLogic.h"
 #include "platform/PlatformCalls.h"
+#include "platform/ProcAddressCast.h"
 #include "platform/WindowProcException.h"
-#include "wgl/ProcAddress.h"
+#include "window/MainWindowLogic.h"
+#include "window/ScopedFlag.h"
+#include "window/WindowControlLogic.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "FullScreenLogic.h"
+#include "window/FullScreenLogic.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // UTF-8 validation, the bounded length of clipboard text, the busy clipboard's retries and the
 // owner's check: plain code over bytes, units and counts.
-#include "ClipboardLogic.h"
+#include "clipboard/ClipboardLogic.h"
 
 namespace velmora {
 

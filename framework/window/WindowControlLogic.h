@@ -1,14 +1,13 @@
 // Decisions of window control: where the client area first goes, the size limits applied to a
-// requested size and to the platform's maximum, the window state a WM_SIZE leaves, the icon and
-// cursor pixels the platform wants, the system cursor of each shape and the wait-mode timeout.
+// requested size and to the platform's maximum, the window state a WM_SIZE leaves, message points
+// and dropped files' records.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "MainWindowLogic.h"
 #include "WindowPlacement.h"
-#include "input/MouseInput.h"
+#include "window/MainWindowLogic.h"
 
 namespace velmora {
 
@@ -82,38 +81,5 @@ bool clientAreaHolds(std::int32_t x, std::int32_t y, std::int32_t width, std::in
 // handle.
 bool isReadableDropRecord(std::uint64_t recordBytes, std::uint64_t pathsOffset,
                           std::uint64_t headerBytes);
-
-// Icons and cursors made from pixels: each side 1 to kLargestImageSide.
-inline constexpr std::int32_t kLargestImageSide = 256;
-
-// Whether an image of width x height is accepted, and a hot spot (for cursors) inside it.
-bool isAcceptedImageSize(std::int32_t width, std::int32_t height);
-bool isHotSpotInside(std::int32_t width, std::int32_t height, std::int32_t hotX, std::int32_t hotY);
-
-// Bytes per row of the platform's monochrome mask: one bit a pixel, rows padded to 16 bits.
-std::size_t imageMaskStride(std::int32_t width);
-
-// Converts RGBA rows (top row first) into the platform's 32-bit BGRA rows (top row first, as a
-// top-down bitmap takes them) and the mask: a set bit where alpha is 0 (transparent), 0 elsewhere.
-// `bgra` holds width * height * 4 bytes, `mask` imageMaskStride(width) * height; the size must be
-// accepted.
-void convertImagePixels(std::int32_t width, std::int32_t height, const std::uint8_t* rgba,
-                        std::uint8_t* bgra, std::uint8_t* mask);
-
-// The system cursor resource of each shape (IDC_ARROW, IDC_IBEAM, ...; checked against the
-// Windows headers in DecisionConstants.cpp); a value outside the enum is the arrow.
-std::uint16_t systemCursorId(CursorShape shape);
-inline constexpr std::uint16_t kArrowCursorId = 32512;
-// In the enum's order: IDC_ARROW, IDC_IBEAM, IDC_CROSS, IDC_HAND, IDC_SIZEWE, IDC_SIZENS,
-// IDC_SIZENWSE (top left to bottom right), IDC_SIZENESW (bottom left to top right), IDC_SIZEALL,
-// IDC_NO, IDC_WAIT.
-inline constexpr std::uint16_t kSystemCursorIds[] = {
-    kArrowCursorId, 32513, 32515, 32649, 32644, 32645, 32642, 32643, 32646, 32648, 32514};
-
-// The wait of wait mode: kNoTimeout (no limit: the loop sleeps until a message), or the
-// milliseconds to wait at most, rounded up so a frame never comes early, at least 1 and below the
-// platform's INFINITE. A timeout of 0 or less, or NaN, is no limit.
-inline constexpr std::uint32_t kNoTimeout = 0xFFFFFFFFu;
-std::uint32_t waitTimeoutMilliseconds(double seconds);
 
 }  // namespace velmora

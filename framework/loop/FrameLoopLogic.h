@@ -1,4 +1,5 @@
-// The frame loop's decisions: whether a pass runs a frame or waits for the next message, and the
+// The frame loop's decisions: whether a pass runs a frame or waits for the next message (in wait
+// mode, how long at most), and the
 // fixed-step arithmetic: how many update steps a pass runs for the time that has elapsed, and what
 // is carried to the next pass. Single precision throughout, rounded at each step.
 #pragma once
@@ -82,5 +83,11 @@ bool wakesFrame(std::uint32_t message);
 // Returns the seconds the fixed steps consume this frame: the frame timer's mean, or with
 // `followRealTime` the real interval since the previous frame (0 for a negative one).
 float stepInputSeconds(bool followRealTime, float meanSeconds, float realSeconds);
+
+// The wait of wait mode: kNoTimeout (no limit: the loop sleeps until a message), or the
+// milliseconds to wait at most, rounded up so a frame never comes early, at least 1 and below the
+// platform's INFINITE. A timeout of 0 or less, or NaN, is no limit.
+inline constexpr std::uint32_t kNoTimeout = 0xFFFFFFFFu;
+std::uint32_t waitTimeoutMilliseconds(double seconds);
 
 }  // namespace velmora

@@ -7,13 +7,14 @@
 #include <shlobj.h>
 
 #include "GL3Application.h"
-#include "MainWindowLogic.h"
-#include "WindowControlLogic.h"
 #include "input/CursorModeLogic.h"
 #include "input/MouseInput.h"
 #include "platform/ImageFromPixels.h"
+#include "platform/ImageFromPixelsLogic.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
+#include "window/MainWindowLogic.h"
+#include "window/WindowControlLogic.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
-#include "FrameTimer.h"
+#include "loop/FrameTimer.h"
 
-#include "FrameTimerLogic.h"
+#include "loop/FrameTimerLogic.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {

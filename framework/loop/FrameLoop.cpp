@@ -1,16 +1,15 @@
 // The frame loop: drain the queue, sleep while inactive or minimised (or, in wait mode, until an
 // event), otherwise run the fixed update steps with fresh input before each, render once and
 // present.
-#include "FrameLoopLogic.h"
-#include "FrameTimer.h"
-#include "FrameTimerLogic.h"
 #include "GL3Application.h"
-#include "WindowControlLogic.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
 #include "input/TextInput.h"
+#include "loop/FrameLoopLogic.h"
+#include "loop/FrameTimer.h"
+#include "loop/FrameTimerLogic.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
 

@@ -1,4 +1,4 @@
-#include "MainWindowLogic.h"
+#include "window/MainWindowLogic.h"
 
 #include <algorithm>
 #include <limits>

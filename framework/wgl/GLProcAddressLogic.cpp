@@ -1,4 +1,4 @@
-#include "GLProcAddressLogic.h"
+#include "wgl/GLProcAddressLogic.h"
 
 namespace velmora {
 

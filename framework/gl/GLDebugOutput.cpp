@@ -1,9 +1,9 @@
-#include "GLDebugOutput.h"
+#include "gl/GLDebugOutput.h"
 
 #include <exception>
 
 #include "GL3Application.h"
-#include "GLProcAddress.h"
+#include "gl/GLProcAddress.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
 

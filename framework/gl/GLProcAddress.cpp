@@ -1,9 +1,9 @@
-#include "GLProcAddress.h"
+#include "gl/GLProcAddress.h"
 
 #include <cstdint>
 
-#include "GLProcAddressLogic.h"
 #include "platform/PlatformCalls.h"
+#include "wgl/GLProcAddressLogic.h"
 #include "wgl/ProcAddress.h"
 
 namespace velmora {

@@ -1,6 +1,5 @@
-#include "WindowControlLogic.h"
+#include "window/WindowControlLogic.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -107,60 +106,6 @@ bool clientAreaHolds(std::int32_t x, std::int32_t y, std::int32_t width, std::in
 bool isReadableDropRecord(std::uint64_t recordBytes, std::uint64_t pathsOffset,
                           std::uint64_t headerBytes) {
   return recordBytes >= headerBytes && pathsOffset >= headerBytes && pathsOffset < recordBytes;
-}
-
-bool isAcceptedImageSize(std::int32_t width, std::int32_t height) {
-  return width >= 1 && height >= 1 && width <= kLargestImageSide && height <= kLargestImageSide;
-}
-
-bool isHotSpotInside(std::int32_t width, std::int32_t height, std::int32_t hotX,
-                     std::int32_t hotY) {
-  return clientAreaHolds(hotX, hotY, width, height);
-}
-
-std::size_t imageMaskStride(std::int32_t width) {
-  return (static_cast<std::size_t>(width) + 15) / 16 * 2;
-}
-
-void convertImagePixels(std::int32_t width, std::int32_t height, const std::uint8_t* rgba,
-                        std::uint8_t* bgra, std::uint8_t* mask) {
-  const std::size_t stride = imageMaskStride(width);
-  for (std::int32_t row = 0; row < height; ++row) {
-    std::uint8_t* maskRow = mask + static_cast<std::size_t>(row) * stride;
-    for (std::size_t i = 0; i < stride; ++i) {
-      maskRow[i] = 0;
-    }
-    for (std::int32_t column = 0; column < width; ++column) {
-      const std::size_t at = (static_cast<std::size_t>(row) * width + column) * 4;
-      bgra[at + 0] = rgba[at + 2];
-      bgra[at + 1] = rgba[at + 1];
-      bgra[at + 2] = rgba[at + 0];
-      bgra[at + 3] = rgba[at + 3];
-      if (rgba[at + 3] == 0) {
-        maskRow[column / 8] =
-            static_cast<std::uint8_t>(maskRow[column / 8] | (0x80u >> (column % 8)));
-      }
-    }
-  }
-}
-
-std::uint16_t systemCursorId(CursorShape shape) {
-  const auto index = static_cast<std::size_t>(shape);
-  return index < sizeof kSystemCursorIds / sizeof kSystemCursorIds[0] ? kSystemCursorIds[index]
-                                                                      : kArrowCursorId;
-}
-
-std::uint32_t waitTimeoutMilliseconds(double seconds) {
-  if (!(seconds > 0.0)) {
-    return kNoTimeout;
-  }
-  const double milliseconds = std::ceil(seconds * 1000.0);
-  // Below INFINITE, which would mean no limit.
-  constexpr double kLongest = static_cast<double>(kNoTimeout - 1);
-  if (milliseconds >= kLongest) {
-    return kNoTimeout - 1;
-  }
-  return milliseconds < 1.0 ? 1u : static_cast<std::uint32_t>(milliseconds);
 }
 
 }  // namespace velmora

@@ -1,13 +1,13 @@
 // The clipboard's platform side: its text as UTF-16 (CF_UNICODETEXT) in a movable memory block,
 // converted from and to UTF-8, around the rules of ClipboardLogic.cpp; the clipboard opened with
 // an owner window, tried again while busy, and an owner asked before its promised text is read.
-#include "Clipboard.h"
+#include "clipboard/Clipboard.h"
 
 #include <climits>
 #include <cstdint>
 
-#include "ClipboardLogic.h"
-#include "ClipboardOwner.h"
+#include "clipboard/ClipboardLogic.h"
+#include "clipboard/ClipboardOwner.h"
 #include "platform/PlatformCalls.h"
 
 namespace velmora {
