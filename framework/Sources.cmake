@@ -18,8 +18,6 @@ set(VELMORA_DECISION_SOURCES
     input/InputEvents.h
     input/InputEventsLogic.cpp
     input/InputEventsLogic.h
-    input/KeyPositionLogic.cpp
-    input/KeyPositionLogic.h
     input/KeyboardInputState.cpp
     input/MouseInputState.cpp
     loop/FrameLoopLogic.cpp

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "clipboard/ClipboardOwner.h"
 #include "GL3Application.h"
+#include "clipboard/ClipboardOwner.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
