@@ -18,6 +18,8 @@ set(VELMORA_DECISION_SOURCES
     input/InputEvents.h
     input/InputEventsLogic.cpp
     input/InputEventsLogic.h
+    input/KeyPositionLogic.cpp
+    input/KeyPositionLogic.h
     input/KeyboardInputState.cpp
     input/MouseInputState.cpp
     loop/FrameLoopLogic.cpp

@@ -17,6 +17,7 @@ set(VELMORA_DECISION_TESTS
     decisions/gamepad_logic_test.cpp
     decisions/gl_proc_address_logic_test.cpp
     decisions/input_events_test.cpp
+    decisions/key_position_logic_test.cpp
     decisions/keyboard_test.cpp
     decisions/main_window_logic_test.cpp
     decisions/motion_filter_test.cpp

@@ -335,10 +335,20 @@ TEST_F(EventHooks, AShiftThePlatformHasUpIsReleasedAtTheFrame) {
 }
 
 TEST_F(EventHooks, ReleaseReportsTheKeyItsPressReported) {
+  KeyboardInput& keys = KeyboardInput::instance();
   // Num Lock toggled while key pad 1 is held: the platform names the same key VK_END on its way up.
   send(WM_KEYDOWN, VK_NUMPAD1, 0x004F0001);
+  keys.takeFrameSnapshot();
+  EXPECT_TRUE(keys.frameKeyDown(VK_NUMPAD1));
   send(WM_KEYDOWN, VK_END, 0x404F0001);
+  keys.takeFrameSnapshot();
+  EXPECT_TRUE(keys.frameKeyDown(VK_NUMPAD1));
+  EXPECT_FALSE(keys.frameKeyDown(VK_END));
   send(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC04F0001u));
+  // The frames' view lets go of the key that went down, and holds neither.
+  keys.takeFrameSnapshot();
+  EXPECT_FALSE(keys.frameKeyDown(VK_NUMPAD1));
+  EXPECT_FALSE(keys.frameKeyDown(VK_END));
   // The extended End key is another key, with a place of its own.
   send(WM_KEYDOWN, VK_END, 0x014F0001);
   send(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC14F0001u));

@@ -52,8 +52,9 @@ class KeyboardInput {
   // that no snapshot saw down). Auto-repeats are no new press.
   bool keyTapped(int vk) const;
   // For onFrame: whether the key is down as the key messages taken so far tell (a key already held
-  // when the window was activated is not known until it repeats), and whether it went down since
-  // the previous frame.
+  // when the window was activated is not known until it repeats; a key's release lets go of the
+  // key its press named, Num Lock toggled in between or not), and whether it went down since the
+  // previous frame.
   bool frameKeyDown(int vk) const;
   bool frameKeyPressed(int vk) const;
 
@@ -86,6 +87,7 @@ class KeyboardInput {
   // reported it down. `shift` is the sided key, `scanCode` its position.
   template <typename Release>
   void forgetLostShift(int shift, int scanCode, Release&& release) {
+    heldAtPosition[scanCode] = 0;
     if (forgetHeldShift(shift) && reportedAtPosition[scanCode] != 0) {
       release(reportedRelease(reportedAtPosition[scanCode], scanCode));
       reportedAtPosition[scanCode] = 0;
@@ -141,6 +143,8 @@ class KeyboardInput {
   // extended keys; 0 for none), and, for keys without a scan code, one bit per virtual key.
   static constexpr int kPositions = 512;
   std::int32_t reportedAtPosition[kPositions] = {};
+  // The virtual key each position went down as in the held keys (0 for none).
+  std::int32_t heldAtPosition[kPositions] = {};
   std::uint32_t reportedByKeyBits[kKeyWords] = {};
   // Keys held at the latest activation and not let go since (bit 0x80), and whether there is any.
   std::uint8_t heldSinceActivation[kKeyCount] = {};

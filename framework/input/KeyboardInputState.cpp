@@ -3,8 +3,11 @@
 #include "input/KeyboardInput.h"
 
 #include "input/InputEventsLogic.h"
+#include "input/KeyPositionLogic.h"
 
 namespace velmora {
+
+static_assert(KeyboardInput::kPositions == kKeyPositions, "one entry per key position");
 
 namespace {
 
@@ -45,12 +48,6 @@ int sidedModifierIndex(std::int32_t vk) {
   return -1;
 }
 
-// The key's position as an index of reportedAtPosition, or 0 for none.
-int positionOf(std::int32_t scanCode) {
-  if (scanCode == 0) return 0;
-  return (scanCode & 0xFF) | ((scanCode & 0xE000) != 0 ? 0x100 : 0);
-}
-
 }  // namespace
 
 bool KeyboardInput::keyDown(int vk) const {
@@ -79,10 +76,13 @@ void KeyboardInput::handleMessage(std::uint32_t message, std::uintptr_t wParam,
   if (!isKeyMessage(message)) return;
   const KeyEvent event =
       keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam), 0);
+  // The key its press named, which Num Lock toggled while it is held does not change.
+  const std::int32_t key =
+      followKeyAtPosition(heldAtPosition, event.virtualKey, event.scanCode, event.down);
   // The message names the generic Shift, Control or Alt; the event the sided one: both are keys of
   // the table, as the snapshot's key states hold both.
-  const int keys[] = {static_cast<int>(wParam & 0xFFFFFFFFu), event.virtualKey};
-  const int modifier = sidedModifierIndex(event.virtualKey);
+  const int keys[] = {key == event.virtualKey ? static_cast<int>(wParam & 0xFFFFFFFFu) : key, key};
+  const int modifier = sidedModifierIndex(key);
   if (modifier >= 0) {
     if (event.down) {
       modifierKeyBits |= 1u << modifier;
@@ -109,6 +109,7 @@ void KeyboardInput::handleMessage(std::uint32_t message, std::uintptr_t wParam,
 
 void KeyboardInput::releaseHeldKeys() {
   for (auto& word : heldKeyBits) word = 0;
+  for (auto& pressed : heldAtPosition) pressed = 0;
   modifierKeyBits = 0;
 }
 
@@ -146,13 +147,9 @@ bool KeyboardInput::forgetHeldShift(int shift) {
 
 KeyEvent KeyboardInput::reportKeyEvent(const KeyEvent& event) {
   KeyEvent reported = event;
-  const int position = positionOf(event.scanCode);
-  if (position != 0) {
-    std::int32_t& pressed = reportedAtPosition[position];
-    if (pressed != 0) {
-      reported.virtualKey = pressed;
-    }
-    pressed = event.down ? reported.virtualKey : 0;
+  reported.virtualKey =
+      followKeyAtPosition(reportedAtPosition, event.virtualKey, event.scanCode, event.down);
+  if (keyPosition(event.scanCode) != 0) {
     // A press that came without a scan code is let go here all the same.
     if (!event.down && isValidKey(reported.virtualKey)) {
       clearBit(reportedByKeyBits, reported.virtualKey);
@@ -166,10 +163,6 @@ KeyEvent KeyboardInput::reportKeyEvent(const KeyEvent& event) {
     setBit(reportedByKeyBits, event.virtualKey);
   } else {
     clearBit(reportedByKeyBits, event.virtualKey);
-    // A release without a scan code lets go a press of the same key that had one.
-    for (std::int32_t& pressed : reportedAtPosition) {
-      if (pressed == event.virtualKey) pressed = 0;
-    }
   }
   return reported;
 }
