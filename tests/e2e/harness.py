@@ -463,12 +463,17 @@ class Program:
         self.wait_frames(2)
 
     def hold_key(self, *keys):
-        """Holds the keys named (xdotool names) until the program's steps have seen them down."""
+        """Holds the keys named (xdotool names) until the program's steps have seen them down, then
+        lets them go until its steps have seen them up. Without the second wait a release and the
+        next press of the same key can reach the program between two of its keyboard snapshots (a
+        loaded machine holds its loop that long), and the steps see the key held throughout: no
+        press."""
         down = [word for key in keys for word in ("keydown", key)]
         up = [word for key in reversed(keys) for word in ("keyup", key)]
         xdotool(*down)
         self.steps_see_keys()
         xdotool(*up)
+        self.steps_see_keys()
 
     def wait_exit(self, limit=EXIT_SECONDS):
         """Waits for the program to end and returns its exit code."""
