@@ -309,7 +309,7 @@ class GL3Application {
   // Thread: run()'s only. Failure: false, as above.
   bool setWindowIcon(int width, int height, const std::uint8_t* rgba);
 
-  // The framework's own steps of run(), public for tests and tools. Applications call only
+  // The steps of run(), public so that tools can drive them one by one. Applications call only
   // toggleFullScreen. All on run()'s thread. Failure: createMainWindow answers false,
   // createGLContext throws std::runtime_error with one of the start-up failure texts; the others
   // have no result and report nothing.
@@ -320,13 +320,6 @@ class GL3Application {
   static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int runFrameLoop();
-  // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
-  // and gets its release event (the platform may send the key-up of only one of two Shifts).
-  void reconcileShiftKeys();
-  // Calls the event hook a key, button or wheel message carries; part of handleMessage.
-  void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
-  // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
-  bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
   // Switches between the framed window and a borderless topmost popup covering the primary screen
   // (the display mode is kept); clientWidth and clientHeight follow. Call it from onUpdate or
   // onWindowMessage. Losing activation in full screen minimises the window, still in full screen.
@@ -335,18 +328,6 @@ class GL3Application {
   void toggleFullScreen();
   void createGLContext();
   void destroyGLContext();
-  // Makes isActive true or false; a call that changes it acquires the mouse and takes the
-  // keyboard's state afresh (so a key held through the activation is no press), or minimises a
-  // full-screen window and releases the mouse. handleMessage calls it for WM_ACTIVATE as the
-  // platform's foreground window decides; the frame loop asks the platform again once the queue
-  // is empty after one (confirmActivation), since the platform may switch only after the message,
-  // and keeps asking while the platform has no answer.
-  void changeActivation(bool active);
-  void confirmActivation();
-  // In full screen: covers the screen's new size and moves the saved window rectangle inside it,
-  // so that leaving full screen puts the window on the screen. handleMessage calls it for
-  // WM_DISPLAYCHANGE.
-  void followDisplayChange();
 
   // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
   // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext, depthBits,
@@ -490,6 +471,28 @@ class GL3Application {
   double waitTimeoutSeconds = 0.0;
 
  private:
+  // Tests reach the framework's own steps and bookkeeping through this one class.
+  friend class TestAccess;
+
+  // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
+  // and gets its release event (the platform may send the key-up of only one of two Shifts).
+  void reconcileShiftKeys();
+  // Calls the event hook a key, button or wheel message carries; part of handleMessage.
+  void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
+  // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
+  bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
+  // Makes isActive true or false; a call that changes it acquires the mouse and takes the
+  // keyboard's state afresh (so a key held through the activation is no press), or minimises a
+  // full-screen window and releases the mouse. handleMessage calls it for WM_ACTIVATE as the
+  // platform's foreground window decides; the frame loop asks the platform again once the queue
+  // is empty after one (confirmActivation), since the platform may switch only after the message,
+  // and keeps asking while the platform has no answer.
+  void changeActivation(bool active);
+  void confirmActivation();
+  // In full screen: covers the screen's new size and moves the saved window rectangle inside it,
+  // so that leaving full screen puts the window on the screen. handleMessage calls it for
+  // WM_DISPLAYCHANGE.
+  void followDisplayChange();
   // One handler per message of the window-control events, called from handleMessage's switch.
   void handleFocusMessage(bool focused);
   void handleSizeMessage(WPARAM wParam, LPARAM lParam);

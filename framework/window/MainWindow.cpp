@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "clipboard/ClipboardOwner.h"
 #include "GL3Application.h"
+#include "clipboard/ClipboardOwner.h"
 #include "input/GamepadInput.h"
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
@@ -45,9 +45,11 @@ Foreground foregroundAs(HWND window) {
   return foreground == window ? Foreground::kThisWindow : Foreground::kOtherWindow;
 }
 
-void follow(GL3Application& application, Activation activation) {
+// Calls `change` with the activation a step asks for, when it asks for one.
+template <typename Change>
+void follow(Activation activation, Change&& change) {
   if (activation != Activation::kIgnore) {
-    application.changeActivation(activation == Activation::kActivate);
+    change(activation == Activation::kActivate);
   }
 }
 
@@ -249,7 +251,7 @@ void GL3Application::confirmActivation() {
   if (!step.askAgain) {
     foregroundWaitMilliseconds = 0;
   }
-  follow(*this, step.activation);
+  follow(step.activation, [this](bool active) { changeActivation(active); });
 }
 
 LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -347,7 +349,7 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_ACTIVATE: {
       // Any program can send or post WM_ACTIVATE, so the platform's foreground window decides.
       const ActivationStep step = activationStepForMessage(wParam, foregroundAs(window));
-      follow(*this, step.activation);
+      follow(step.activation, [this](bool active) { changeActivation(active); });
       activationToConfirm = step.askAgain;
       break;
     }
