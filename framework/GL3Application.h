@@ -537,38 +537,50 @@ class GL3Application {
   void reportContextFallbacks(std::int32_t versionAsked, bool ladderOffered, bool plainContextKept,
                               bool madeWithoutExtras);
 
-  // The frame clock: counter readings at the start of the frame loop and at the latest frame.
-  std::int64_t frameClockStartCount = 0;
-  std::int64_t frameClockLatestCount = 0;
-  float latestFrameSeconds = 0.0f;
-  double latestElapsedSeconds = 0.0;
+  // The frame clock: counter readings at the start of the frame loop and at the latest frame, and
+  // what frameSeconds and elapsedSeconds answer.
+  struct FrameClock {
+    std::int64_t startCount = 0;
+    std::int64_t latestCount = 0;
+    float latestFrameSeconds = 0.0f;
+    double latestElapsedSeconds = 0.0;
+  } frameClock;
   // The pixel format context creation set on the main window; 0 before.
   std::int32_t chosenPixelFormat = 0;
-  // The size onResize saw last, and whether reports go out (from the frame loop's start to its
-  // end, outside full-screen switches).
-  std::int32_t reportedClientWidth = 0;
-  std::int32_t reportedClientHeight = 0;
-  bool resizeReportsOn = false;
-  bool resizeReportsHeld = false;
+  // Resize reports: the size onResize saw last, and whether reports go out (from the frame loop's
+  // start to its end, outside full-screen switches).
+  struct ResizeReports {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool on = false;
+    bool held = false;
+  } resizeReports;
   // Set by every message the window procedure sees; the loop clears it before it drains the queue.
   bool messageSeen = false;
   std::atomic<bool> redrawRequested{false};
   // The window wakeUp posts to: set while the frame loop runs, so another thread never posts to a
   // window that is not there yet or was destroyed.
   std::atomic<HWND> wakeTarget{nullptr};
-  float currentContentScale = 1.0f;
-  // The client size when full screen was entered (0 x 0 for a minimised window: then the saved
+  // Full screen: the client size when it was entered (0 x 0 for a minimised window: then the saved
   // rectangle alone is restored).
-  std::int32_t savedClientWidth = 0;
-  std::int32_t savedClientHeight = 0;
-  // Set by a WM_ACTIVATE, cleared when the frame loop has asked the platform again and had an
-  // answer; while it has none, the loop's waits end after foregroundWaitMilliseconds (0: none yet).
-  bool activationToConfirm = false;
-  std::uint32_t foregroundWaitMilliseconds = 0;
-  // Set by every WM_SIZE, cleared when the frame loop asks whether the window is minimised; the
-  // answer it got.
-  bool sizeMessageSinceAnswer = false;
-  bool minimisedWhenAsked = false;
+  struct FullScreenEntry {
+    std::int32_t clientWidth = 0;
+    std::int32_t clientHeight = 0;
+  } fullScreenEntry;
+  // Activation: toConfirm is set by a WM_ACTIVATE and cleared when the frame loop has asked the
+  // platform again and had an answer; while it has none, the loop's waits end after
+  // foregroundWaitMilliseconds (0: none yet).
+  struct ActivationCheck {
+    bool toConfirm = false;
+    std::uint32_t foregroundWaitMilliseconds = 0;
+  } activationCheck;
+  // The window's size and place: its content scale (what contentScale() answers); whether a
+  // WM_SIZE came since the frame loop last asked whether the window is minimised, and the answer.
+  struct SizeAndPlace {
+    float contentScale = 1.0f;
+    bool sizeMessageSinceAnswer = false;
+    bool minimisedWhenAsked = false;
+  } sizeAndPlace;
   // The buttons onMouseButton reported down and not up (one bit per MouseButton), and where the
   // latest button event was.
   static constexpr std::uint8_t kReportedButtonCount = 5;

@@ -101,27 +101,27 @@ bool GL3Application::createMainWindow() {
     reportFrameworkMessage(frameworkInformation,
                            "GetDpiForWindow is not available: the content scale stays 1");
   }
-  currentContentScale = contentScaleForDpi(dpi);
+  sizeAndPlace.contentScale = contentScaleForDpi(dpi);
   if (acceptDroppedFiles) {
     sys().DragAcceptFiles(window, TRUE);
   }
   return true;
 }
 
-float GL3Application::contentScale() const { return currentContentScale; }
+float GL3Application::contentScale() const { return sizeAndPlace.contentScale; }
 
 void GL3Application::reportClientSize(bool force) {
-  if (!resizeReportsOn || resizeReportsHeld) {
+  if (!resizeReports.on || resizeReports.held) {
     return;
   }
-  const ClientSize reported{reportedClientWidth, reportedClientHeight};
+  const ClientSize reported{resizeReports.width, resizeReports.height};
   const ClientSize now{clientWidth, clientHeight};
   // A forced report (a DPI change) still never carries a minimised window's 0 x 0.
   if (!isReportedResize(0, reported, now) && !(force && isReportedResize(0, {}, now))) {
     return;
   }
-  reportedClientWidth = clientWidth;
-  reportedClientHeight = clientHeight;
+  resizeReports.width = clientWidth;
+  resizeReports.height = clientHeight;
   onResize(clientWidth, clientHeight);
 }
 
@@ -155,8 +155,8 @@ void GL3Application::applyDpiChange(WPARAM wParam, LPARAM suggested) {
   if (use == DpiChangeUse::kScaleAndRectangle && rect == nullptr) {
     return;
   }
-  currentContentScale =
-      contentScaleAfterDpiChange(dpiOfWindow(window), wParam, currentContentScale);
+  sizeAndPlace.contentScale =
+      contentScaleAfterDpiChange(dpiOfWindow(window), wParam, sizeAndPlace.contentScale);
   // Full screen keeps covering the screen; leaving it restores the saved framed rectangle.
   if (isFullScreen || rect == nullptr) {
     reportClientSize(true);
@@ -167,7 +167,7 @@ void GL3Application::applyDpiChange(WPARAM wParam, LPARAM suggested) {
   if (bounds.apply) {
     // The procedure runs inside SetWindowPos; its WM_SIZE updates the client size, and the one
     // report follows.
-    const ScopedFlag hold(resizeReportsHeld);
+    const ScopedFlag hold(resizeReports.held);
     callRunningWindowProc(sys().SetWindowPos, window, nullptr, bounds.left, bounds.top,
                           bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -247,9 +247,9 @@ bool GL3Application::releaseReportedButtons() {
 
 void GL3Application::confirmActivation() {
   const ActivationStep step = activationStepForCheck(foregroundAs(window));
-  activationToConfirm = step.askAgain;
+  activationCheck.toConfirm = step.askAgain;
   if (!step.askAgain) {
-    foregroundWaitMilliseconds = 0;
+    activationCheck.foregroundWaitMilliseconds = 0;
   }
   follow(step.activation, [this](bool active) { changeActivation(active); });
 }
@@ -350,7 +350,7 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       // Any program can send or post WM_ACTIVATE, so the platform's foreground window decides.
       const ActivationStep step = activationStepForMessage(wParam, foregroundAs(window));
       follow(step.activation, [this](bool active) { changeActivation(active); });
-      activationToConfirm = step.askAgain;
+      activationCheck.toConfirm = step.askAgain;
       break;
     }
 
