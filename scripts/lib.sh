@@ -416,6 +416,9 @@ velmora_report_display() {
       printf '  %s  %s  "%s"\n' "$window" "$(velmora_window_geometry "$window" 2>/dev/null || true)" \
         "$(xdotool getwindowname "$window" 2>/dev/null || true)"
     done
+    # Keys go to the X window with the keyboard focus: a program that missed its keys shows where.
+    window=$(xdotool getwindowfocus 2>/dev/null || true)
+    echo "the keyboard focus: ${window:-none} \"$(xdotool getwindowname "${window:-0}" 2>/dev/null || true)\""
     if velmora_failure_box_up; then
       text=$(velmora_box_text "$trace")
       echo "the framework's failure box is up: \"${text:-its text is not in the trace}\""

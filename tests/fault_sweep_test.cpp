@@ -481,6 +481,39 @@ constexpr int kStretchWaits = 3;
 constexpr UINT_PTR kStretchTimer = 0x5EEA;
 constexpr UINT kStretchTimerMilliseconds = 100;
 
+// What the loop did over a gap without update steps: the calls made since `from`, in order, runs
+// of one call merged, with the window each GetForegroundWindow named; the latest few only.
+std::string callsSince(const PlatformCallTrace& trace, std::size_t from, HWND window) {
+  constexpr std::size_t kShownRuns = 24;
+  const std::vector<TracedCall>& calls = trace.calls();
+  std::vector<std::string> runs;
+  for (std::size_t i = from; i < calls.size();) {
+    std::size_t end = i;
+    while (end < calls.size() && calls[end].call == calls[i].call) {
+      ++end;
+    }
+    std::string text = callName(calls[i].call);
+    if (end - i > 1) {
+      text += " x" + std::to_string(end - i);
+    }
+    if (calls[i].call == Call::GetForegroundWindow) {
+      const auto answer = reinterpret_cast<HWND>(calls[end - 1].result);
+      text += answer == window ? " (this window)" : answer == nullptr ? " (none)" : " (another)";
+    }
+    runs.push_back(text);
+    i = end;
+  }
+  if (runs.empty()) {
+    return "no call";
+  }
+  std::string text = runs.size() > kShownRuns ? "..., " : "";
+  for (std::size_t i = runs.size() > kShownRuns ? runs.size() - kShownRuns : 0; i < runs.size();
+       ++i) {
+    text += runs[i] + (i + 1 < runs.size() ? ", " : "");
+  }
+  return text;
+}
+
 // What the baseline does in its frame loop: lose activation to a window of its own in front (the
 // platform naming none until the loop's first wait with a limit: the loop then waits with a limit
 // and asks again, finds the other window in front and waits for a message, the wait the
@@ -493,7 +526,7 @@ class SweepScript {
 
   void update(TestApplication& a) {
     ++updates_;
-    lastProgress_ = std::chrono::steady_clock::now();
+    progressed();
     if (closing_) {
       close(a);
       return;
@@ -537,8 +570,11 @@ class SweepScript {
   void render(TestApplication& a) {
     const auto now = std::chrono::steady_clock::now();
     if (renders_++ == 0) {
-      lastProgress_ = now;
+      progressed();
     } else if (std::chrono::duration<double>(now - lastProgress_).count() > kStepGapSeconds) {
+      if (!timedOut_ && !closing_) {
+        gapCalls_ = callsSince(trace_, callsAtProgress_, a.window);
+      }
       timedOut_ = timedOut_ || !closing_;
       close(a);
     }
@@ -571,7 +607,7 @@ class SweepScript {
       ::KillTimer(a.window, kReactivateTimer);
       ScriptedForeground::endStretch();
       // The inactive time had no frames to take steps in.
-      lastProgress_ = std::chrono::steady_clock::now();
+      progressed();
       if (stage_ == Stage::kInactive) {
         stage_ = Stage::kEnterFullScreen;
       }
@@ -586,6 +622,8 @@ class SweepScript {
 
   int steadyUpdates() const { return done() ? updates_ - updatesAtScriptEnd_ : 0; }
   bool timedOut() const { return timedOut_; }
+  // The calls of the gap that timed out.
+  const std::string& gapCalls() const { return gapCalls_; }
 
  private:
   enum class Stage {
@@ -596,6 +634,11 @@ class SweepScript {
     kWaitWithTimeout,
     kSteady
   };
+
+  void progressed() {
+    lastProgress_ = std::chrono::steady_clock::now();
+    callsAtProgress_ = trace_.calls().size();
+  }
 
   // Asked again on every step and frame, so that one lost close request is not the end of the
   // run; a refused request (the sweep's own fault) closes the window directly.
@@ -629,8 +672,11 @@ class SweepScript {
   int renders_ = 0;
   bool closing_ = false;
   bool timedOut_ = false;
-  // The latest update step, or the first frame or the reactivation when later.
+  // The latest update step, or the first frame or the reactivation when later, and the calls
+  // traced by then.
   std::chrono::steady_clock::time_point lastProgress_;
+  std::size_t callsAtProgress_ = 0;
+  std::string gapCalls_;
 };
 
 // Whether a failed call of the run leaves the DummyGLWindow unable to give the caller's context
@@ -795,13 +841,13 @@ TEST(FaultSweepChild, Run) {
                                                                 description + "\", not \"" +
                                                                 expectedDescription(trace) + "\"");
           expect(failureBoxes.empty(), "a failure box on a normal run");
-          expect(
-              script.done() && script.steadyUpdates() >= kSteadyUpdates,
-              std::string(script.done() ? "" : "the script did not finish; ") +
-                  std::to_string(script.steadyUpdates()) + " update steps after it" +
-                  (script.timedOut() ? ", then none for " +
-                                           std::to_string(static_cast<int>(kStepGapSeconds)) + " s"
-                                     : ""));
+          expect(script.done() && script.steadyUpdates() >= kSteadyUpdates,
+                 std::string(script.done() ? "" : "the script did not finish; ") +
+                     std::to_string(script.steadyUpdates()) + " update steps after it" +
+                     (script.timedOut()
+                          ? ", then none for " + std::to_string(static_cast<int>(kStepGapSeconds)) +
+                                " s; the calls since the latest: " + script.gapCalls()
+                          : ""));
           expect(currentAfterQuery == mainContext || contextRestoreRefused(trace, mainContext),
                  "the query in onInit did not give the main context back");
           expect((clipboardSet && clipboardRead == kSweepClipboardText) ||

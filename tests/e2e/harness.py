@@ -337,6 +337,39 @@ class TraceCounter:
         return self.seen
 
 
+class FrameStall:
+    """What a program did while it presented no frame: the processor time it used since its latest
+    frame (next to none: it waited for a message, as while inactive or minimised; much: it was busy
+    or blocked in a call) and the window with the keyboard focus of the display."""
+
+    def __init__(self, program):
+        self.program = program
+        self.count = program.frames()
+        self.since = time.monotonic()
+        self.ticks = self._ticks()
+
+    def _ticks(self):
+        pids = wine_pids(self.program.image, os.environ.get("WINEPREFIX", ""))
+        try:
+            return cpu_ticks(pids[0]) if pids else None
+        except OSError:
+            return None
+
+    def frames(self):
+        count = self.program.frames()
+        if count != self.count:
+            self.count, self.since, self.ticks = count, time.monotonic(), self._ticks()
+        return count
+
+    def __str__(self):
+        now = self._ticks()
+        used = (f"{now - self.ticks} clock ticks of {ticks_per_second()} a second"
+                if now is not None and self.ticks is not None else "processor time unknown")
+        focus = run("xdotool", "getwindowfocus", "getwindowname", check=False).strip()
+        return (f"after {self.count} frames; {used} in the {time.monotonic() - self.since:.0f} s "
+                f"since; the keyboard focus on \"{focus or 'no window'}\"")
+
+
 class Program:
     """One program started under Wine: its launcher, its output and its trace of WGL calls."""
 
@@ -381,9 +414,10 @@ class Program:
         call may be among them. Returns early when the program ends, and fails when it presents
         none for a while."""
         wanted = self.frames() + count
+        stall = FrameStall(self)
         wait_for(lambda: self.frames() >= wanted or not self.alive(),
-                 f"the program presented no frame in {CHANGE_SECONDS} s", progress=self.frames,
-                 interval=0.02)
+                 lambda: f"the program presented no frame in {CHANGE_SECONDS} s ({stall})",
+                 progress=stall.frames, interval=0.02)
 
     def wait_total_frames(self, count):
         """Waits until the program has presented count frames since it started."""
