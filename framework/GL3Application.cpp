@@ -92,9 +92,9 @@ void GL3Application::reportFrameworkMessage(int level, const char* format, ...) 
   onFrameworkMessage(level, text);
 }
 
-float GL3Application::frameSeconds() const { return latestFrameSeconds; }
+float GL3Application::frameSeconds() const { return frameClock.latestFrameSeconds; }
 
-double GL3Application::elapsedSeconds() const { return latestElapsedSeconds; }
+double GL3Application::elapsedSeconds() const { return frameClock.latestElapsedSeconds; }
 
 bool GL3Application::setSwapInterval(int interval) {
   // Adaptive sync is a negative interval only drivers with the tear extension understand.

@@ -309,7 +309,7 @@ class GL3Application {
   // Thread: run()'s only. Failure: false, as above.
   bool setWindowIcon(int width, int height, const std::uint8_t* rgba);
 
-  // The framework's own steps of run(), public for tests and tools. Applications call only
+  // The steps of run(), public so that tools can drive them one by one. Applications call only
   // toggleFullScreen. All on run()'s thread. Failure: createMainWindow answers false,
   // createGLContext throws std::runtime_error with one of the start-up failure texts; the others
   // have no result and report nothing.
@@ -320,13 +320,6 @@ class GL3Application {
   static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int runFrameLoop();
-  // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
-  // and gets its release event (the platform may send the key-up of only one of two Shifts).
-  void reconcileShiftKeys();
-  // Calls the event hook a key, button or wheel message carries; part of handleMessage.
-  void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
-  // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
-  bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
   // Switches between the framed window and a borderless topmost popup covering the primary screen
   // (the display mode is kept); clientWidth and clientHeight follow. Call it from onUpdate or
   // onWindowMessage. Losing activation in full screen minimises the window, still in full screen.
@@ -335,18 +328,6 @@ class GL3Application {
   void toggleFullScreen();
   void createGLContext();
   void destroyGLContext();
-  // Makes isActive true or false; a call that changes it acquires the mouse and takes the
-  // keyboard's state afresh (so a key held through the activation is no press), or minimises a
-  // full-screen window and releases the mouse. handleMessage calls it for WM_ACTIVATE as the
-  // platform's foreground window decides; the frame loop asks the platform again once the queue
-  // is empty after one (confirmActivation), since the platform may switch only after the message,
-  // and keeps asking while the platform has no answer.
-  void changeActivation(bool active);
-  void confirmActivation();
-  // In full screen: covers the screen's new size and moves the saved window rectangle inside it,
-  // so that leaving full screen puts the window on the screen. handleMessage calls it for
-  // WM_DISPLAYCHANGE.
-  void followDisplayChange();
 
   // Fields, in declaration order. Set before run(): windowTitle, multisampleRequest,
   // startFullScreen, requestedGLVersion, exitCode, minimumGLVersion, debugContext, depthBits,
@@ -490,6 +471,28 @@ class GL3Application {
   double waitTimeoutSeconds = 0.0;
 
  private:
+  // Tests reach the framework's own steps and bookkeeping through this one class.
+  friend class TestAccess;
+
+  // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
+  // and gets its release event (the platform may send the key-up of only one of two Shifts).
+  void reconcileShiftKeys();
+  // Calls the event hook a key, button or wheel message carries; part of handleMessage.
+  void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
+  // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
+  bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
+  // Makes isActive true or false; a call that changes it acquires the mouse and takes the
+  // keyboard's state afresh (so a key held through the activation is no press), or minimises a
+  // full-screen window and releases the mouse. handleMessage calls it for WM_ACTIVATE as the
+  // platform's foreground window decides; the frame loop asks the platform again once the queue
+  // is empty after one (confirmActivation), since the platform may switch only after the message,
+  // and keeps asking while the platform has no answer.
+  void changeActivation(bool active);
+  void confirmActivation();
+  // In full screen: covers the screen's new size and moves the saved window rectangle inside it,
+  // so that leaving full screen puts the window on the screen. handleMessage calls it for
+  // WM_DISPLAYCHANGE.
+  void followDisplayChange();
   // One handler per message of the window-control events, called from handleMessage's switch.
   void handleFocusMessage(bool focused);
   void handleSizeMessage(WPARAM wParam, LPARAM lParam);
@@ -534,38 +537,50 @@ class GL3Application {
   void reportContextFallbacks(std::int32_t versionAsked, bool ladderOffered, bool plainContextKept,
                               bool madeWithoutExtras);
 
-  // The frame clock: counter readings at the start of the frame loop and at the latest frame.
-  std::int64_t frameClockStartCount = 0;
-  std::int64_t frameClockLatestCount = 0;
-  float latestFrameSeconds = 0.0f;
-  double latestElapsedSeconds = 0.0;
+  // The frame clock: counter readings at the start of the frame loop and at the latest frame, and
+  // what frameSeconds and elapsedSeconds answer.
+  struct FrameClock {
+    std::int64_t startCount = 0;
+    std::int64_t latestCount = 0;
+    float latestFrameSeconds = 0.0f;
+    double latestElapsedSeconds = 0.0;
+  } frameClock;
   // The pixel format context creation set on the main window; 0 before.
   std::int32_t chosenPixelFormat = 0;
-  // The size onResize saw last, and whether reports go out (from the frame loop's start to its
-  // end, outside full-screen switches).
-  std::int32_t reportedClientWidth = 0;
-  std::int32_t reportedClientHeight = 0;
-  bool resizeReportsOn = false;
-  bool resizeReportsHeld = false;
+  // Resize reports: the size onResize saw last, and whether reports go out (from the frame loop's
+  // start to its end, outside full-screen switches).
+  struct ResizeReports {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool on = false;
+    bool held = false;
+  } resizeReports;
   // Set by every message the window procedure sees; the loop clears it before it drains the queue.
   bool messageSeen = false;
   std::atomic<bool> redrawRequested{false};
   // The window wakeUp posts to: set while the frame loop runs, so another thread never posts to a
   // window that is not there yet or was destroyed.
   std::atomic<HWND> wakeTarget{nullptr};
-  float currentContentScale = 1.0f;
-  // The client size when full screen was entered (0 x 0 for a minimised window: then the saved
+  // Full screen: the client size when it was entered (0 x 0 for a minimised window: then the saved
   // rectangle alone is restored).
-  std::int32_t savedClientWidth = 0;
-  std::int32_t savedClientHeight = 0;
-  // Set by a WM_ACTIVATE, cleared when the frame loop has asked the platform again and had an
-  // answer; while it has none, the loop's waits end after foregroundWaitMilliseconds (0: none yet).
-  bool activationToConfirm = false;
-  std::uint32_t foregroundWaitMilliseconds = 0;
-  // Set by every WM_SIZE, cleared when the frame loop asks whether the window is minimised; the
-  // answer it got.
-  bool sizeMessageSinceAnswer = false;
-  bool minimisedWhenAsked = false;
+  struct FullScreenEntry {
+    std::int32_t clientWidth = 0;
+    std::int32_t clientHeight = 0;
+  } fullScreenEntry;
+  // Activation: toConfirm is set by a WM_ACTIVATE and cleared when the frame loop has asked the
+  // platform again and had an answer; while it has none, the loop's waits end after
+  // foregroundWaitMilliseconds (0: none yet).
+  struct ActivationCheck {
+    bool toConfirm = false;
+    std::uint32_t foregroundWaitMilliseconds = 0;
+  } activationCheck;
+  // The window's size and place: its content scale (what contentScale() answers); whether a
+  // WM_SIZE came since the frame loop last asked whether the window is minimised, and the answer.
+  struct SizeAndPlace {
+    float contentScale = 1.0f;
+    bool sizeMessageSinceAnswer = false;
+    bool minimisedWhenAsked = false;
+  } sizeAndPlace;
   // The buttons onMouseButton reported down and not up (one bit per MouseButton), and where the
   // latest button event was.
   static constexpr std::uint8_t kReportedButtonCount = 5;

@@ -109,6 +109,8 @@ set(VELMORA_TEST_SUPPORT_SOURCES
     support/ScriptedForeground.h
     support/ScriptedGamepads.cpp
     support/ScriptedGamepads.h
+    support/TestAccess.cpp
+    support/TestAccess.h
     support/TestApplication.cpp
     support/TestApplication.h
     support/TestGLWindow.cpp

@@ -10,6 +10,7 @@
 
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
+#include "support/TestAccess.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -175,7 +176,8 @@ BOOL WINAPI scriptedGetClipCursor(RECT* clip) {
   const MouseInput& m = MouseInput::instance();
   *clip = upkeep.clipLost
               ? RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}
-              : RECT{m.lockLeft, m.lockTop, m.lockRight, m.lockBottom};
+              : RECT{TestAccess::lockLeft(m), TestAccess::lockTop(m), TestAccess::lockRight(m),
+                     TestAccess::lockBottom(m)};
   return TRUE;
 }
 
@@ -184,8 +186,9 @@ BOOL WINAPI scriptedGetCursorPos(POINT* point) {
     return realPlatformCalls().GetCursorPos(point);
   }
   const MouseInput& m = MouseInput::instance();
-  *point = upkeep.cursorOutside ? POINT{m.lockLeft - 1, m.lockTop}
-                                : POINT{m.lockCentreScreenX, m.lockCentreScreenY};
+  *point = upkeep.cursorOutside
+               ? POINT{TestAccess::lockLeft(m) - 1, TestAccess::lockTop(m)}
+               : POINT{TestAccess::lockCentreScreenX(m), TestAccess::lockCentreScreenY(m)};
   return TRUE;
 }
 
@@ -228,8 +231,9 @@ TEST(CursorLockUpkeep, TheNextFrameTakesALostLockAgain) {
       ++frames;
       if (frames == 3) {
         lockedBefore = mouse.cursorLocked();
-        lock = {mouse.lockLeft, mouse.lockTop, mouse.lockRight, mouse.lockBottom};
-        centre = {mouse.lockCentreScreenX, mouse.lockCentreScreenY};
+        lock = {TestAccess::lockLeft(mouse), TestAccess::lockTop(mouse),
+                TestAccess::lockRight(mouse), TestAccess::lockBottom(mouse)};
+        centre = {TestAccess::lockCentreScreenX(mouse), TestAccess::lockCentreScreenY(mouse)};
         upkeep = {true, c.clipLost, c.cursorOutside};
         clipsBefore = clipCalls;
         movesBefore = cursorMoves.size();
@@ -269,7 +273,7 @@ TEST_F(CursorModes, ARefusedConfinementLeavesTheModeHidden) {
   EXPECT_EQ(CursorMode::kHidden, mouse.cursorMode());
   EXPECT_TRUE(sameRect(freeClip, currentClip()));
   // Still hidden over the client area.
-  EXPECT_TRUE(mouse.hidesCursorFor(HTCLIENT));
+  EXPECT_TRUE(TestAccess::hidesCursorFor(mouse, HTCLIENT));
 }
 
 TEST_F(CursorModes, ValuesOutsideTheEnumActAsNormal) {
@@ -278,7 +282,7 @@ TEST_F(CursorModes, ValuesOutsideTheEnumActAsNormal) {
   for (const int value : {3, 7, 255}) {
     mouse.setCursorMode(static_cast<CursorMode>(value));
     EXPECT_EQ(CursorMode::kNormal, mouse.cursorMode()) << value;
-    EXPECT_FALSE(mouse.hidesCursorFor(HTCLIENT)) << value;
+    EXPECT_FALSE(TestAccess::hidesCursorFor(mouse, HTCLIENT)) << value;
   }
   EXPECT_EQ(0, clipCalls);
 }
@@ -307,7 +311,7 @@ TEST_F(CursorModes, HidingModesAnswerSetCursorOverTheClientArea) {
   // Released (inactive), the cursor shows again over the window.
   mouse.setCursorMode(CursorMode::kHidden);
   mouse.release();
-  EXPECT_FALSE(mouse.hidesCursorFor(HTCLIENT));
+  EXPECT_FALSE(TestAccess::hidesCursorFor(mouse, HTCLIENT));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/PlatformCallTrace.h"
+#include "support/TestAccess.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -66,8 +67,8 @@ class EventHooks : public testing::Test {
   void SetUp() override {
     // The keyboard is the process's: what an earlier test's messages left held is forgotten.
     KeyboardInput& keyboard = KeyboardInput::instance();
-    keyboard.releaseReportedKeys([](const KeyEvent&) {});
-    keyboard.releaseHeldKeys();
+    TestAccess::releaseReportedKeys(keyboard, [](const KeyEvent&) {});
+    TestAccess::releaseHeldKeys(keyboard);
     ASSERT_TRUE(app.createMainWindow());
   }
   void TearDown() override { ::DestroyWindow(app.window); }
@@ -310,27 +311,27 @@ TEST_F(EventHooks, AShiftThePlatformHasUpIsReleasedAtTheFrame) {
   send(WM_KEYDOWN, VK_SHIFT, 0x00360001);
   send(WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0360001u));
   app.keys.clear();
-  keys.takeFrameSnapshot();
+  TestAccess::takeFrameSnapshot(keys);
   ASSERT_TRUE(keys.frameKeyDown(VK_LSHIFT));
   {
     const ScopedOverride down(sys().GetKeyState, &leftShiftDown);
-    app.reconcileShiftKeys();
+    TestAccess::reconcileShiftKeys(app);
   }
-  keys.takeFrameSnapshot();
+  TestAccess::takeFrameSnapshot(keys);
   EXPECT_TRUE(keys.frameKeyDown(VK_LSHIFT));
   EXPECT_TRUE(app.keys.empty());
   // Messages sent, not posted, leave the thread's key states up: the platform has both Shifts up.
-  app.reconcileShiftKeys();
-  keys.takeFrameSnapshot();
+  TestAccess::reconcileShiftKeys(app);
+  TestAccess::takeFrameSnapshot(keys);
   EXPECT_FALSE(keys.frameKeyDown(VK_LSHIFT));
   EXPECT_FALSE(keys.frameKeyDown(VK_SHIFT));
-  EXPECT_EQ(0u, keys.heldModifiers());
+  EXPECT_EQ(0u, TestAccess::heldModifiers(keys));
   ASSERT_EQ(1u, app.keys.size());
   EXPECT_EQ(VK_LSHIFT, app.keys[0].virtualKey);
   EXPECT_EQ(0x2A, app.keys[0].scanCode);
   EXPECT_FALSE(app.keys[0].down);
   // Nothing more is owed.
-  app.reconcileShiftKeys();
+  TestAccess::reconcileShiftKeys(app);
   EXPECT_EQ(1u, app.keys.size());
 }
 
@@ -338,15 +339,15 @@ TEST_F(EventHooks, ReleaseReportsTheKeyItsPressReported) {
   KeyboardInput& keys = KeyboardInput::instance();
   // Num Lock toggled while key pad 1 is held: the platform names the same key VK_END on its way up.
   send(WM_KEYDOWN, VK_NUMPAD1, 0x004F0001);
-  keys.takeFrameSnapshot();
+  TestAccess::takeFrameSnapshot(keys);
   EXPECT_TRUE(keys.frameKeyDown(VK_NUMPAD1));
   send(WM_KEYDOWN, VK_END, 0x404F0001);
-  keys.takeFrameSnapshot();
+  TestAccess::takeFrameSnapshot(keys);
   EXPECT_TRUE(keys.frameKeyDown(VK_NUMPAD1));
   EXPECT_FALSE(keys.frameKeyDown(VK_END));
   send(WM_KEYUP, VK_END, static_cast<LPARAM>(0xC04F0001u));
   // The frames' view lets go of the key that went down, and holds neither.
-  keys.takeFrameSnapshot();
+  TestAccess::takeFrameSnapshot(keys);
   EXPECT_FALSE(keys.frameKeyDown(VK_NUMPAD1));
   EXPECT_FALSE(keys.frameKeyDown(VK_END));
   // The extended End key is another key, with a place of its own.

@@ -8,6 +8,7 @@
 #include "platform/PlatformCalls.h"
 #include "support/MessagePump.h"
 #include "support/OtherWindow.h"
+#include "support/TestAccess.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -196,7 +197,7 @@ TEST_F(FullScreen, DeactivationMinimisesButKeepsTheMode) {
   // once the queue is empty, as here.
   OtherWindow other;
   pumpFor(50);
-  app.confirmActivation();
+  TestAccess::confirmActivation(app);
   EXPECT_TRUE(::IsIconic(app.window));
   EXPECT_TRUE(app.isFullScreen);
   EXPECT_FALSE(app.isActive);

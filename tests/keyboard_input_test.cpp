@@ -8,6 +8,7 @@
 #include "input/KeyboardInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/MessagePump.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
@@ -131,7 +132,7 @@ TEST(KeyboardActivation, AKeyHeldAtTheActivationIsNoPressUntilLetGo) {
     SCOPED_TRACE(c.what);
     KeyboardInput keyboard;
     keyStates = {c.threadDown, true};
-    keyboard.acquire();
+    TestAccess::acquire(keyboard);
     EXPECT_FALSE(keyboard.keyPressed(kScriptedKey));
     // Its repeats reach the window: the thread's states have it down from here on.
     keyStates = {true, true};

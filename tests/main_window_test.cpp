@@ -10,6 +10,7 @@
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/MessageSender.h"
+#include "support/TestAccess.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -325,15 +326,15 @@ TEST_F(Routing, ForegroundWindowDecidesActivation) {
   }
   // The platform switched after the message: the frame loop's question once the queue is empty.
   scriptedForeground = app.window;
-  app.confirmActivation();
+  TestAccess::confirmActivation(app);
   EXPECT_TRUE(app.isActive);
   scriptedForeground = elsewhere;
-  app.confirmActivation();
+  TestAccess::confirmActivation(app);
   EXPECT_FALSE(app.isActive);
   EXPECT_EQ(nullptr, mouse.targetWindow);
   // No answer: nothing changes.
   scriptedForeground = nullptr;
-  app.confirmActivation();
+  TestAccess::confirmActivation(app);
   EXPECT_FALSE(app.isActive);
 }
 
@@ -342,10 +343,10 @@ TEST_F(Routing, ForegroundWindowDecidesActivation) {
 TEST_F(Routing, KillFocusForgetsTheHeldKeys) {
   KeyboardInput& keys = KeyboardInput::instance();
   send(WM_KEYDOWN, 'A', 0x001E0001);
-  keys.takeFrameSnapshot();
+  TestAccess::takeFrameSnapshot(keys);
   ASSERT_TRUE(keys.frameKeyDown('A'));
   send(WM_KILLFOCUS, 0, 0);
-  keys.takeFrameSnapshot();
+  TestAccess::takeFrameSnapshot(keys);
   EXPECT_FALSE(keys.frameKeyDown('A'));
   EXPECT_TRUE(app.sawMessage(WM_KILLFOCUS));
 }

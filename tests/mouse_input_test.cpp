@@ -10,6 +10,7 @@
 #include "input/MouseInput.h"
 #include "platform/PlatformCalls.h"
 #include "support/MessagePump.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(RealWindows, RegistersOncePerAcquisitionWhicheverWindowIsPassed) {
   ScopedOverride record(sys().RegisterRawInputDevices, &recordRegistration);
 
   ASSERT_TRUE(mouse.acquire(first));
-  mouse.applyRawMotion(5, 5);
+  TestAccess::applyRawMotion(mouse, 5, 5);
   EXPECT_TRUE(mouse.acquire(second));
   EXPECT_EQ(1, registration.calls);
   EXPECT_EQ(first, mouse.targetWindow);
@@ -134,11 +135,11 @@ TEST_F(RealWindows, RegistersOncePerAcquisitionWhicheverWindowIsPassed) {
 // A mouse with every field away from its start value, and a check that none of them moved.
 void stir(MouseInput& mouse) {
   mouse.cursorVisible = false;
-  mouse.applyRawMotion(5, -2);
-  mouse.applyRawMotion(1, 3);
-  mouse.trackCursor(0x00070009);
-  mouse.accumulateWheel(0x00780000);
-  mouse.exchangeButtonBuffers();
+  TestAccess::applyRawMotion(mouse, 5, -2);
+  TestAccess::applyRawMotion(mouse, 1, 3);
+  TestAccess::trackCursor(mouse, 0x00070009);
+  TestAccess::accumulateWheel(mouse, 0x00780000);
+  TestAccess::exchangeButtonBuffers(mouse);
   mouse.currentButtons[0] = 1;
 }
 
@@ -389,8 +390,10 @@ TEST(RawInput, AbsoluteRecordsMoveByThePixelsBetweenSuccessivePositions) {
   mouse.filteringEnabled = false;
   for (const Record& r : records) {
     feedScripted(mouse, r.x, r.y, RIM_TYPEMOUSE, kMouseRecordSize, r.flags);
-    EXPECT_EQ(r.motionX, mouse.unsnappedMotionX) << r.x << "," << r.y << " flags " << r.flags;
-    EXPECT_EQ(r.motionY, mouse.unsnappedMotionY) << r.x << "," << r.y << " flags " << r.flags;
+    EXPECT_EQ(r.motionX, TestAccess::unsnappedMotionX(mouse))
+        << r.x << "," << r.y << " flags " << r.flags;
+    EXPECT_EQ(r.motionY, TestAccess::unsnappedMotionY(mouse))
+        << r.x << "," << r.y << " flags " << r.flags;
   }
   mouse.snapshot();
   EXPECT_EQ(3502, mouse.motionX);

@@ -32,12 +32,6 @@ class KeyboardInput {
   // Keeps the latest states as the previous ones and reads the thread's key states afresh. Called
   // by the frame loop before every update step, after the mouse's snapshot.
   void snapshot();
-  // Reads the thread's key states as both the latest and the previous ones, and notes the keys
-  // held down at this moment (the thread's states may not show a key pressed while another
-  // program's window had the focus): those are no press until a snapshot finds them let go.
-  // Called by the main window when it becomes active.
-  void acquire();
-
   // Reads for applications. `vk` is a virtual-key code (VK_ESCAPE, 'A', VK_LMENU for the left Alt
   // key, ...); codes outside 0 to 255 read as up.
   // Thread: run()'s only. Never fail: a key outside the table reads as up (and never tapped).
@@ -58,6 +52,28 @@ class KeyboardInput {
   bool frameKeyDown(int vk) const;
   bool frameKeyPressed(int vk) const;
 
+  static constexpr int kKeyCount = 256;
+  static constexpr std::uint8_t kDownBit = 0x80;
+
+  // For applications: the character code (the whole wParam) of the latest WM_CHAR, 0 before any;
+  // kept until the next one, snapshots do not clear it.
+  std::uint32_t lastChar = 0;
+  // The two key tables (bit 0x80 down) that the snapshots exchange.
+  std::uint8_t keyBuffer1[kKeyCount] = {};
+  std::uint8_t keyBuffer2[kKeyCount] = {};
+  std::uint8_t* currentKeys = keyBuffer1;
+  std::uint8_t* previousKeys = keyBuffer2;
+
+ private:
+  // The framework's window and frame loop drive the keyboard; tests reach it through TestAccess.
+  friend class GL3Application;
+  friend class TestAccess;
+
+  // Reads the thread's key states as both the latest and the previous ones, and notes the keys
+  // held down at this moment (the thread's states may not show a key pressed while another
+  // program's window had the focus): those are no press until a snapshot finds them let go.
+  // Called by the main window when it becomes active.
+  void acquire();
   // Follows a key message (WM_KEYDOWN, WM_SYSKEYDOWN and their ups); any other message changes
   // nothing. Called by the framework for every message of the main window.
   void handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -110,21 +126,10 @@ class KeyboardInput {
     for (auto& word : reportedByKeyBits) word = 0;
   }
 
-  // Platform-free step of snapshot(), for tests and tools: makes the latest states the previous
+  // Platform-free step of snapshot(): makes the latest states the previous
   // ones; the older buffer is reused, nothing is copied.
   void exchangeKeyBuffers();
 
-  static constexpr int kKeyCount = 256;
-  static constexpr std::uint8_t kDownBit = 0x80;
-
-  // For applications: the character code (the whole wParam) of the latest WM_CHAR, 0 before any;
-  // kept until the next one, snapshots do not clear it.
-  std::uint32_t lastChar = 0;
-  // The framework's own: the two key tables (bit 0x80 down) that the snapshots exchange.
-  std::uint8_t keyBuffer1[kKeyCount] = {};
-  std::uint8_t keyBuffer2[kKeyCount] = {};
-  std::uint8_t* currentKeys = keyBuffer1;
-  std::uint8_t* previousKeys = keyBuffer2;
   // One bit per virtual key: held as the messages tell, pressed since the latest snapshot, pressed
   // between the last two snapshots, held at the latest frame, pressed since it, pressed between
   // the last two frames.
@@ -150,7 +155,6 @@ class KeyboardInput {
   std::uint8_t heldSinceActivation[kKeyCount] = {};
   bool anyHeldSinceActivation = false;
 
- private:
   KeyEvent reportedRelease(std::int32_t virtualKey, int position) const;
   // Clears a sided Shift from the held keys and modifiers (the generic Shift with the last one);
   // returns whether it was held.

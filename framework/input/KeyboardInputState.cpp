@@ -7,8 +7,6 @@
 
 namespace velmora {
 
-static_assert(KeyboardInput::kPositions == kKeyPositions, "one entry per key position");
-
 namespace {
 
 bool isValidKey(int vk) { return vk >= 0 && vk < KeyboardInput::kKeyCount; }
@@ -26,7 +24,7 @@ void clearBit(std::uint32_t* bits, int vk) {
 }
 
 void moveBits(std::uint32_t* to, std::uint32_t* from) {
-  for (int i = 0; i < KeyboardInput::kKeyWords; ++i) {
+  for (int i = 0; i < KeyboardInput::kKeyCount / 32; ++i) {
     to[i] = from[i];
     from[i] = 0;
   }
@@ -146,6 +144,7 @@ bool KeyboardInput::forgetHeldShift(int shift) {
 }
 
 KeyEvent KeyboardInput::reportKeyEvent(const KeyEvent& event) {
+  static_assert(kPositions == kKeyPositions, "one entry per key position");
   KeyEvent reported = event;
   reported.virtualKey =
       followKeyAtPosition(reportedAtPosition, event.virtualKey, event.scanCode, event.down);

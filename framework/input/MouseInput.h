@@ -135,10 +135,6 @@ class MouseInput {
   CursorMode cursorMode() const;
   // Whether the cursor is confined now (kLocked, window active and shown). Thread: run()'s only.
   bool cursorLocked() const { return lockInEffect; }
-  // Whether the framework answers a WM_SETCURSOR with this lParam by showing no cursor: a hiding
-  // mode, the mouse acquired, and the cursor over the client area.
-  bool hidesCursorFor(std::intptr_t lParam) const;
-
   // Chooses the system cursor shown over the client area, at any time: at once when the pointer is
   // over the active window, else from its next move over the client. kArrow (the default) is the
   // window class's arrow; a value outside the enum is kArrow too. Drops a custom cursor. The hidden
@@ -156,10 +152,6 @@ class MouseInput {
   // sets where the pointer goes back to when the mode is left.
   // Thread: run()'s only. Failure: false, the pointer where it was.
   bool setCursorPosition(int x, int y);
-  // The cursor the framework shows for a WM_SETCURSOR over the client area: null while the class
-  // cursor is to be shown (kArrow, no custom cursor).
-  HICON__* chosenCursor() const { return customCursor != nullptr ? customCursor : shapeCursor; }
-
   // Registers `window` for raw mouse input (once while acquired), hides the cursor when asked to
   // and starts the motion state afresh (motionX/Y read 0 until the next snapshot). False, with
   // nothing changed, for a null window or a failed registration. Called by the framework on
@@ -182,7 +174,63 @@ class MouseInput {
   // Mean of (x, y) and the values passed to the previous call; into filteredX/Y.
   void smoothMotion(float x, float y);
 
-  // Platform-free steps of the operations above, for tests and tools; applications need none.
+  static constexpr int kHistoryLength = 10;
+  static constexpr int kButtonCount = 3;
+  static constexpr int kAllButtonCount = 5;
+  static constexpr int kWheelUnitsPerNotch = 120;
+
+  // Fields, in the framework's order. Results for applications to read: cursorX, cursorY,
+  // wheelTotal, wheelDelta, deltaX, deltaY, motionX, motionY (units above). Settings, changed
+  // through configure: historySize, weightModifier, cursorVisible, filteringEnabled. The rest is
+  // the framework's own.
+  HWND__* targetWindow = nullptr;  // the window raw input is registered for; null while released
+  std::int32_t cursorX = 0;
+  std::int32_t cursorY = 0;
+  std::int32_t historySize = kHistoryLength;
+  std::int32_t smoothingIndex = 0;
+  std::int32_t wheelTotal = 0;
+  std::int32_t previousWheelTotal = 0;
+  float wheelDelta = 0.0f;
+  float deltaX = 0.0f;
+  float deltaY = 0.0f;
+  float weightModifier = 0.2f;
+  float filteredX = 0.0f;
+  float filteredY = 0.0f;
+  float motionHistory[kHistoryLength][2] = {};
+  float smoothingBufferX[2] = {};
+  float smoothingBufferY[2] = {};
+  bool cursorVisible = true;
+  bool filteringEnabled = true;
+  // One byte per button, left, right, middle: 1 down, 0 up. Each snapshot exchanges the two
+  // buffers; read them through buttonDown and buttonPressed.
+  std::uint8_t buttonBuffer1[kButtonCount] = {};
+  std::uint8_t buttonBuffer2[kButtonCount] = {};
+  std::uint8_t* currentButtons = buttonBuffer1;
+  std::uint8_t* previousButtons = buttonBuffer2;
+  // Raw counts moved in the current step (units above); set by each snapshot, cleared by acquire.
+  std::int32_t motionX = 0;
+  std::int32_t motionY = 0;
+  // Raw counts moved between the last two frames.
+  std::int32_t frameMotionX = 0;
+  std::int32_t frameMotionY = 0;
+
+ private:
+  // The framework's window and frame loop drive the mouse; tests reach it through TestAccess.
+  friend class GL3Application;
+  friend class TestAccess;
+  struct RecentreRequest;
+  friend bool recentreAfterMove(const CursorLockGeometry& geometry, std::int32_t x, std::int32_t y,
+                                RecentreRequest& request);
+
+  // Whether the framework answers a WM_SETCURSOR with this lParam by showing no cursor: a hiding
+  // mode, the mouse acquired, and the cursor over the client area.
+  bool hidesCursorFor(std::intptr_t lParam) const;
+
+  // The cursor the framework shows for a WM_SETCURSOR over the client area: null while the class
+  // cursor is to be shown (kArrow, no custom cursor).
+  HICON__* chosenCursor() const { return customCursor != nullptr ? customCursor : shapeCursor; }
+
+  // Platform-free steps of the operations above.
   void resetMotionState();
   void applyRawMotion(std::int32_t lastX, std::int32_t lastY);
   // An absolute raw report at pixel (x, y): moves by the difference from the previous absolute
@@ -240,45 +288,9 @@ class MouseInput {
   bool rawMotionCounts() const;
   static constexpr int kLockSettleFrames = 10;
 
-  static constexpr int kHistoryLength = 10;
-  static constexpr int kButtonCount = 3;
-  static constexpr int kAllButtonCount = 5;
-  static constexpr int kWheelUnitsPerNotch = 120;
-
-  // Fields, in the framework's order. Results for applications to read: cursorX, cursorY,
-  // wheelTotal, wheelDelta, deltaX, deltaY, motionX, motionY (units above). Settings, changed
-  // through configure: historySize, weightModifier, cursorVisible, filteringEnabled. The rest is
-  // the framework's own.
-  HWND__* targetWindow = nullptr;  // the window raw input is registered for; null while released
-  std::int32_t cursorX = 0;
-  std::int32_t cursorY = 0;
-  std::int32_t historySize = kHistoryLength;
-  std::int32_t smoothingIndex = 0;
-  std::int32_t wheelTotal = 0;
-  std::int32_t previousWheelTotal = 0;
-  float wheelDelta = 0.0f;
-  float deltaX = 0.0f;
-  float deltaY = 0.0f;
-  float weightModifier = 0.2f;
-  float filteredX = 0.0f;
-  float filteredY = 0.0f;
-  float motionHistory[kHistoryLength][2] = {};
-  float smoothingBufferX[2] = {};
-  float smoothingBufferY[2] = {};
-  bool cursorVisible = true;
-  bool filteringEnabled = true;
-  // One byte per button, left, right, middle: 1 down, 0 up. Each snapshot exchanges the two
-  // buffers; read them through buttonDown and buttonPressed.
-  std::uint8_t buttonBuffer1[kButtonCount] = {};
-  std::uint8_t buttonBuffer2[kButtonCount] = {};
-  std::uint8_t* currentButtons = buttonBuffer1;
-  std::uint8_t* previousButtons = buttonBuffer2;
   // A cursorVisible value configured while acquired, waiting for release.
   bool hasPendingCursorVisible = false;
   bool pendingCursorVisible = true;
-  // Raw counts moved in the current step (units above); set by each snapshot, cleared by acquire.
-  std::int32_t motionX = 0;
-  std::int32_t motionY = 0;
   // Raw counts received since the latest snapshot, summed as they arrive.
   std::int32_t unsnappedMotionX = 0;
   std::int32_t unsnappedMotionY = 0;
@@ -290,9 +302,7 @@ class MouseInput {
   std::uint8_t tappedButtonBits = 0;
   std::uint8_t currentSideButtonBits = 0;
   std::uint8_t previousSideButtonBits = 0;
-  // Raw counts moved between the last two frames, and since the latest frame.
-  std::int32_t frameMotionX = 0;
-  std::int32_t frameMotionY = 0;
+  // Raw counts received since the latest frame.
   std::int32_t unframedMotionX = 0;
   std::int32_t unframedMotionY = 0;
   // The cursor mode in effect, whether the confinement is, whether the window is minimised (from

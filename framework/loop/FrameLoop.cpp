@@ -78,13 +78,13 @@ void GL3Application::waitForNextMessage(const FramePassState& pass) {
 int GL3Application::runFrameLoop() {
   LARGE_INTEGER loopStart = {};
   sys().QueryPerformanceCounter(&loopStart);
-  frameClockStartCount = frameClockLatestCount = loopStart.QuadPart;
-  latestFrameSeconds = 0.0f;
-  latestElapsedSeconds = 0.0;
+  frameClock.startCount = frameClock.latestCount = loopStart.QuadPart;
+  frameClock.latestFrameSeconds = 0.0f;
+  frameClock.latestElapsedSeconds = 0.0;
   // Sizes are reported from here on, measured from the size the window was created with.
-  reportedClientWidth = clientWidth;
-  reportedClientHeight = clientHeight;
-  const FrameLoopScope loopScope(wakeTarget, resizeReportsOn, window);
+  resizeReports.width = clientWidth;
+  resizeReports.height = clientHeight;
+  const FrameLoopScope loopScope(wakeTarget, resizeReports.on, window);
   // The first frame runs in wait mode too.
   redrawRequested = true;
 
@@ -124,7 +124,7 @@ int GL3Application::runFrameLoop() {
     // A deactivation can arrive before the platform has switched its foreground window, and while
     // it has no answer the loop keeps asking. A full-screen window confirmed inactive is
     // minimised, which runs the procedure.
-    if (foregroundCheckDue(activationToConfirm, isActive, messageTaken || messageSeen)) {
+    if (foregroundCheckDue(activationCheck.toConfirm, isActive, messageTaken || messageSeen)) {
       callRunningWindowProc([this] { confirmActivation(); });
     }
 
@@ -138,24 +138,26 @@ int GL3Application::runFrameLoop() {
     pass.renderWhileInactive = renderWhileInactive;
     pass.waitForEvents = waitForEvents;
     if (needsMinimisedCheck(isActive, renderWhileInactive, clientWidth, clientHeight,
-                            sizeMessageSinceAnswer, minimisedWhenAsked)) {
-      sizeMessageSinceAnswer = false;
-      minimisedWhenAsked = sys().IsIconic(window) != FALSE;
-      pass.minimised = minimisedWhenAsked;
+                            sizeAndPlace.sizeMessageSinceAnswer, sizeAndPlace.minimisedWhenAsked)) {
+      sizeAndPlace.sizeMessageSinceAnswer = false;
+      sizeAndPlace.minimisedWhenAsked = sys().IsIconic(window) != FALSE;
+      pass.minimised = sizeAndPlace.minimisedWhenAsked;
     }
     // A message sent from another thread runs the procedure inside PeekMessageA without being
     // taken: messageSeen counts it.
     pass.eventArrived = messageTaken || messageSeen || redrawRequested || waitTimeout.expired;
-    pass.foregroundAnswerOwed = activationToConfirm;
+    pass.foregroundAnswerOwed = activationCheck.toConfirm;
     const FramePass next = framePassFor(pass);
     if (next == FramePass::kWait) {
       waitForNextMessage(pass);
       continue;
     }
     if (next == FramePass::kWaitOrAsk) {
-      foregroundWaitMilliseconds = nextForegroundWaitMilliseconds(foregroundWaitMilliseconds);
+      activationCheck.foregroundWaitMilliseconds =
+          nextForegroundWaitMilliseconds(activationCheck.foregroundWaitMilliseconds);
       // Only input that arrives from now on wakes it (no MWMO_INPUTAVAILABLE).
-      sys().MsgWaitForMultipleObjectsEx(0, nullptr, foregroundWaitMilliseconds, QS_ALLINPUT, 0);
+      sys().MsgWaitForMultipleObjectsEx(0, nullptr, activationCheck.foregroundWaitMilliseconds,
+                                        QS_ALLINPUT, 0);
       continue;
     }
     redrawRequested = false;
@@ -165,13 +167,14 @@ int GL3Application::runFrameLoop() {
     const float elapsed = frameElapsedSeconds();
     // The frame clock reads the counter value the timer has just taken.
     const FrameTimerReading reading = latestFrameTimerReading();
-    latestFrameSeconds = static_cast<float>(
-        secondsBetweenCounts(frameClockLatestCount, reading.counter, reading.frequency));
-    latestElapsedSeconds =
-        secondsBetweenCounts(frameClockStartCount, reading.counter, reading.frequency);
-    frameClockLatestCount = reading.counter;
+    frameClock.latestFrameSeconds = static_cast<float>(
+        secondsBetweenCounts(frameClock.latestCount, reading.counter, reading.frequency));
+    frameClock.latestElapsedSeconds =
+        secondsBetweenCounts(frameClock.startCount, reading.counter, reading.frequency);
+    frameClock.latestCount = reading.counter;
 
-    const float stepInput = stepInputSeconds(stepsFollowRealTime, elapsed, latestFrameSeconds);
+    const float stepInput =
+        stepInputSeconds(stepsFollowRealTime, elapsed, frameClock.latestFrameSeconds);
     const FixedSteps steps = waitForEvents ? consumeFixedStepsAtLeastOne(stepInput, timeAccumulator)
                                            : consumeFixedSteps(stepInput, timeAccumulator);
     for (std::int32_t step = 0; step < steps.steps; ++step) {
@@ -184,7 +187,7 @@ int GL3Application::runFrameLoop() {
     KeyboardInput::instance().takeFrameSnapshot();
     MouseInput::instance().maintainCursorLock();
     MouseInput::instance().takeFrameMotion();
-    onFrame(latestFrameSeconds);
+    onFrame(frameClock.latestFrameSeconds);
     onRender();
     sys().SwapBuffers(deviceContext);
   }

@@ -17,7 +17,7 @@ constexpr UINT kReframeFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED | SWP_
 void GL3Application::toggleFullScreen() {
   {
     // The sizes on the way are not reported: onResize sees the final one, after the switch.
-    const ScopedFlag hold(resizeReportsHeld);
+    const ScopedFlag hold(resizeReports.held);
     switchFullScreen();
   }
   reportClientSize(false);
@@ -31,8 +31,8 @@ void GL3Application::switchFullScreen() {
     savedExStyle = sys().GetWindowLongA(window, GWL_EXSTYLE);
     savedStyle = sys().GetWindowLongA(window, GWL_STYLE);
     sys().GetWindowRect(window, &savedWindowRect);
-    savedClientWidth = clientWidth;
-    savedClientHeight = clientHeight;
+    fullScreenEntry.clientWidth = clientWidth;
+    fullScreenEntry.clientHeight = clientHeight;
     callRunningWindowProc(sys().SetWindowLongA, window, GWL_EXSTYLE,
                           static_cast<LONG>(kFullScreenExStyle));
     callRunningWindowProc(sys().SetWindowLongA, window, GWL_STYLE,
@@ -65,11 +65,12 @@ void GL3Application::restoreSavedClientSize() {
   // The framed rectangle can come back with another client size (a frame whose metrics the
   // platform computes differently once restyled, a window manager's adjustment): the client
   // size it had before full screen wins, through the outer size its style needs for it.
-  const bool knownSize = savedClientWidth > 0 && savedClientHeight > 0;
-  if (!knownSize || (clientWidth == savedClientWidth && clientHeight == savedClientHeight)) {
+  const bool knownSize = fullScreenEntry.clientWidth > 0 && fullScreenEntry.clientHeight > 0;
+  if (!knownSize || (clientWidth == fullScreenEntry.clientWidth &&
+                     clientHeight == fullScreenEntry.clientHeight)) {
     return;
   }
-  RECT outer = {0, 0, savedClientWidth, savedClientHeight};
+  RECT outer = {0, 0, fullScreenEntry.clientWidth, fullScreenEntry.clientHeight};
   sys().AdjustWindowRectEx(&outer, static_cast<DWORD>(savedStyle), FALSE,
                            static_cast<DWORD>(savedExStyle));
   callRunningWindowProc(sys().SetWindowPos, window, nullptr, 0, 0, outer.right - outer.left,

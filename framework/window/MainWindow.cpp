@@ -45,9 +45,11 @@ Foreground foregroundAs(HWND window) {
   return foreground == window ? Foreground::kThisWindow : Foreground::kOtherWindow;
 }
 
-void follow(GL3Application& application, Activation activation) {
+// Calls `change` with the activation a step asks for, when it asks for one.
+template <typename Change>
+void follow(Activation activation, Change&& change) {
   if (activation != Activation::kIgnore) {
-    application.changeActivation(activation == Activation::kActivate);
+    change(activation == Activation::kActivate);
   }
 }
 
@@ -99,27 +101,27 @@ bool GL3Application::createMainWindow() {
     reportFrameworkMessage(frameworkInformation,
                            "GetDpiForWindow is not available: the content scale stays 1");
   }
-  currentContentScale = contentScaleForDpi(dpi);
+  sizeAndPlace.contentScale = contentScaleForDpi(dpi);
   if (acceptDroppedFiles) {
     sys().DragAcceptFiles(window, TRUE);
   }
   return true;
 }
 
-float GL3Application::contentScale() const { return currentContentScale; }
+float GL3Application::contentScale() const { return sizeAndPlace.contentScale; }
 
 void GL3Application::reportClientSize(bool force) {
-  if (!resizeReportsOn || resizeReportsHeld) {
+  if (!resizeReports.on || resizeReports.held) {
     return;
   }
-  const ClientSize reported{reportedClientWidth, reportedClientHeight};
+  const ClientSize reported{resizeReports.width, resizeReports.height};
   const ClientSize now{clientWidth, clientHeight};
   // A forced report (a DPI change) still never carries a minimised window's 0 x 0.
   if (!isReportedResize(0, reported, now) && !(force && isReportedResize(0, {}, now))) {
     return;
   }
-  reportedClientWidth = clientWidth;
-  reportedClientHeight = clientHeight;
+  resizeReports.width = clientWidth;
+  resizeReports.height = clientHeight;
   onResize(clientWidth, clientHeight);
 }
 
@@ -153,8 +155,8 @@ void GL3Application::applyDpiChange(WPARAM wParam, LPARAM suggested) {
   if (use == DpiChangeUse::kScaleAndRectangle && rect == nullptr) {
     return;
   }
-  currentContentScale =
-      contentScaleAfterDpiChange(dpiOfWindow(window), wParam, currentContentScale);
+  sizeAndPlace.contentScale =
+      contentScaleAfterDpiChange(dpiOfWindow(window), wParam, sizeAndPlace.contentScale);
   // Full screen keeps covering the screen; leaving it restores the saved framed rectangle.
   if (isFullScreen || rect == nullptr) {
     reportClientSize(true);
@@ -165,7 +167,7 @@ void GL3Application::applyDpiChange(WPARAM wParam, LPARAM suggested) {
   if (bounds.apply) {
     // The procedure runs inside SetWindowPos; its WM_SIZE updates the client size, and the one
     // report follows.
-    const ScopedFlag hold(resizeReportsHeld);
+    const ScopedFlag hold(resizeReports.held);
     callRunningWindowProc(sys().SetWindowPos, window, nullptr, bounds.left, bounds.top,
                           bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -245,11 +247,11 @@ bool GL3Application::releaseReportedButtons() {
 
 void GL3Application::confirmActivation() {
   const ActivationStep step = activationStepForCheck(foregroundAs(window));
-  activationToConfirm = step.askAgain;
+  activationCheck.toConfirm = step.askAgain;
   if (!step.askAgain) {
-    foregroundWaitMilliseconds = 0;
+    activationCheck.foregroundWaitMilliseconds = 0;
   }
-  follow(*this, step.activation);
+  follow(step.activation, [this](bool active) { changeActivation(active); });
 }
 
 LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -347,8 +349,8 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_ACTIVATE: {
       // Any program can send or post WM_ACTIVATE, so the platform's foreground window decides.
       const ActivationStep step = activationStepForMessage(wParam, foregroundAs(window));
-      follow(*this, step.activation);
-      activationToConfirm = step.askAgain;
+      follow(step.activation, [this](bool active) { changeActivation(active); });
+      activationCheck.toConfirm = step.askAgain;
       break;
     }
 

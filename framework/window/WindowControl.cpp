@@ -188,12 +188,12 @@ void GL3Application::handleFocusMessage(bool focused) { onFocus(focused); }
 
 void GL3Application::handleSizeMessage(WPARAM wParam, LPARAM lParam) {
   // Whatever it says, the loop asks the platform again whether the window is minimised.
-  sizeMessageSinceAnswer = true;
+  sizeAndPlace.sizeMessageSinceAnswer = true;
   const ClientSize size = clientSizeFromSizeMessage(static_cast<std::uint64_t>(lParam));
   clientWidth = size.width;
   clientHeight = size.height;
   if (isReportedResize(static_cast<std::uint64_t>(wParam),
-                       {reportedClientWidth, reportedClientHeight}, size)) {
+                       {resizeReports.width, resizeReports.height}, size)) {
     reportClientSize(false);
   }
   const WindowStateChange change = windowStateAfterSize(
@@ -239,7 +239,7 @@ void GL3Application::applyMaximumClientSize(LPARAM minMaxInfo) {
 void GL3Application::handleMoveMessage(LPARAM lParam) {
   // Reported from the frame loop's start on, as sizes are: the creation's own placement is none.
   // A minimised window is parked far off the screen: no place of the client's.
-  if (!resizeReportsOn || sys().IsIconic(window)) {
+  if (!resizeReports.on || sys().IsIconic(window)) {
     return;
   }
   const ClientPoint point = pointFromMessage(static_cast<std::uint64_t>(lParam));

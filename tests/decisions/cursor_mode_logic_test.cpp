@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "input/CursorModeLogic.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
@@ -81,7 +82,7 @@ TEST(CursorModeLogic, OnlyACursorAwayFromTheCentreGoesBack) {
 
 TEST(CursorModeLogic, ACentreTheCursorCannotReachIsAskedForOncePerPlace) {
   const CursorLockGeometry g = cursorLockGeometry(0, 0, 100, 50);
-  MouseInput::RecentreRequest request;
+  TestAccess::RecentreRequest request;
   const struct {
     const char* what;
     std::int32_t x, y;

@@ -8,6 +8,7 @@
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
@@ -214,27 +215,27 @@ constexpr int kKeyW = 'W';
 
 TEST(InputEventsLogic, AKeyTappedBetweenSnapshotsIsTappedInTheNextStepOnly) {
   KeyboardInput keyboard;
-  keyboard.handleMessage(kKeyDown, kKeyW, 0x00110001);
-  keyboard.handleMessage(kKeyUp, kKeyW, static_cast<std::intptr_t>(0xC0110001u));
+  TestAccess::handleMessage(keyboard, kKeyDown, kKeyW, 0x00110001);
+  TestAccess::handleMessage(keyboard, kKeyUp, kKeyW, static_cast<std::intptr_t>(0xC0110001u));
   // The snapshot's key table saw it up: not pressed, but tapped.
-  keyboard.exchangeKeyBuffers();
-  keyboard.latchTaps();
+  TestAccess::exchangeKeyBuffers(keyboard);
+  TestAccess::latchTaps(keyboard);
   EXPECT_FALSE(keyboard.keyPressed(kKeyW));
   EXPECT_TRUE(keyboard.keyTapped(kKeyW));
   EXPECT_FALSE(keyboard.keyTapped('Q'));
-  keyboard.exchangeKeyBuffers();
-  keyboard.latchTaps();
+  TestAccess::exchangeKeyBuffers(keyboard);
+  TestAccess::latchTaps(keyboard);
   EXPECT_FALSE(keyboard.keyTapped(kKeyW));
   // Repeats are no new press; a pressed key is tapped too.
-  keyboard.handleMessage(kKeyDown, kKeyW, 0x40110001);
-  keyboard.exchangeKeyBuffers();
+  TestAccess::handleMessage(keyboard, kKeyDown, kKeyW, 0x40110001);
+  TestAccess::exchangeKeyBuffers(keyboard);
   keyboard.currentKeys[kKeyW] = 0x80;
-  keyboard.latchTaps();
+  TestAccess::latchTaps(keyboard);
   EXPECT_TRUE(keyboard.keyPressed(kKeyW));
   EXPECT_TRUE(keyboard.keyTapped(kKeyW));
   // Keys outside the table read as up and never tapped.
   for (const int vk : {-1, 256, 0x7FFFFFFF}) {
-    keyboard.handleMessage(kKeyDown, static_cast<std::uintptr_t>(vk), 0x00110001);
+    TestAccess::handleMessage(keyboard, kKeyDown, static_cast<std::uintptr_t>(vk), 0x00110001);
     EXPECT_FALSE(keyboard.keyTapped(vk));
     EXPECT_FALSE(keyboard.frameKeyDown(vk));
     EXPECT_FALSE(keyboard.frameKeyPressed(vk));
@@ -243,34 +244,34 @@ TEST(InputEventsLogic, AKeyTappedBetweenSnapshotsIsTappedInTheNextStepOnly) {
 
 TEST(InputEventsLogic, TheFrameViewFollowsTheMessagesSideByTheSide) {
   KeyboardInput keyboard;
-  keyboard.handleMessage(kKeyDown, 0x10, 0x00360001);  // right Shift
-  keyboard.takeFrameSnapshot();
+  TestAccess::handleMessage(keyboard, kKeyDown, 0x10, 0x00360001);  // right Shift
+  TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_TRUE(keyboard.frameKeyDown(0x10));
   EXPECT_TRUE(keyboard.frameKeyDown(0xA1));
   EXPECT_FALSE(keyboard.frameKeyDown(0xA0));
   EXPECT_TRUE(keyboard.frameKeyPressed(0xA1));
-  keyboard.handleMessage(kKeyDown, 0x10, 0x40360001);
-  keyboard.takeFrameSnapshot();
+  TestAccess::handleMessage(keyboard, kKeyDown, 0x10, 0x40360001);
+  TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_TRUE(keyboard.frameKeyDown(0xA1));
   EXPECT_FALSE(keyboard.frameKeyPressed(0xA1));
-  keyboard.handleMessage(kKeyUp, 0x10, static_cast<std::intptr_t>(0xC0360001u));
-  keyboard.takeFrameSnapshot();
+  TestAccess::handleMessage(keyboard, kKeyUp, 0x10, static_cast<std::intptr_t>(0xC0360001u));
+  TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_FALSE(keyboard.frameKeyDown(0xA1));
   // A focus loss forgets what is held: its release goes to another window.
-  keyboard.handleMessage(kSysKeyDown, 0x12, 0x20380001);
-  keyboard.releaseHeldKeys();
-  keyboard.takeFrameSnapshot();
+  TestAccess::handleMessage(keyboard, kSysKeyDown, 0x12, 0x20380001);
+  TestAccess::releaseHeldKeys(keyboard);
+  TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_FALSE(keyboard.frameKeyDown(0xA4));
   EXPECT_TRUE(keyboard.frameKeyPressed(0xA4));
 }
 
 TEST(InputEventsLogic, AClickBetweenSnapshotsIsTappedAndSideButtonsFollowTheirMessages) {
   MouseInput mouse;
-  mouse.trackButtonMessage(kLeftDown, 0);
-  mouse.trackButtonMessage(kLeftUp, 0);
-  mouse.trackButtonMessage(kXDown, 2u << 16);
-  mouse.exchangeButtonBuffers();
-  mouse.latchButtons();
+  TestAccess::trackButtonMessage(mouse, kLeftDown, 0);
+  TestAccess::trackButtonMessage(mouse, kLeftUp, 0);
+  TestAccess::trackButtonMessage(mouse, kXDown, 2u << 16);
+  TestAccess::exchangeButtonBuffers(mouse);
+  TestAccess::latchButtons(mouse);
   EXPECT_FALSE(mouse.buttonPressed(MouseButton::kLeft));
   EXPECT_TRUE(mouse.buttonTapped(MouseButton::kLeft));
   EXPECT_FALSE(mouse.buttonTapped(MouseButton::kRight));
@@ -278,14 +279,14 @@ TEST(InputEventsLogic, AClickBetweenSnapshotsIsTappedAndSideButtonsFollowTheirMe
   EXPECT_TRUE(mouse.buttonPressed(MouseButton::kX2));
   EXPECT_TRUE(mouse.buttonTapped(MouseButton::kX2));
   EXPECT_FALSE(mouse.buttonDown(MouseButton::kX1));
-  mouse.exchangeButtonBuffers();
-  mouse.latchButtons();
+  TestAccess::exchangeButtonBuffers(mouse);
+  TestAccess::latchButtons(mouse);
   EXPECT_FALSE(mouse.buttonTapped(MouseButton::kLeft));
   EXPECT_TRUE(mouse.buttonDown(MouseButton::kX2));
   EXPECT_FALSE(mouse.buttonPressed(MouseButton::kX2));
-  mouse.trackButtonMessage(kXUp, 2u << 16);
-  mouse.exchangeButtonBuffers();
-  mouse.latchButtons();
+  TestAccess::trackButtonMessage(mouse, kXUp, 2u << 16);
+  TestAccess::exchangeButtonBuffers(mouse);
+  TestAccess::latchButtons(mouse);
   EXPECT_FALSE(mouse.buttonDown(MouseButton::kX2));
   // A value outside the enum reads as up and never tapped.
   for (const int value : {5, 6, 255}) {
@@ -298,15 +299,15 @@ TEST(InputEventsLogic, AClickBetweenSnapshotsIsTappedAndSideButtonsFollowTheirMe
 
 TEST(InputEventsLogic, FrameMotionSumsTheCountsSinceThePreviousFrame) {
   MouseInput mouse;
-  mouse.applyRawMotion(100, -3);
-  mouse.applyRawMotion(20, 1);
-  mouse.takeStepMotion();
-  mouse.applyRawMotion(5, 0);
-  mouse.takeFrameMotion();
+  TestAccess::applyRawMotion(mouse, 100, -3);
+  TestAccess::applyRawMotion(mouse, 20, 1);
+  TestAccess::takeStepMotion(mouse);
+  TestAccess::applyRawMotion(mouse, 5, 0);
+  TestAccess::takeFrameMotion(mouse);
   EXPECT_EQ(125, mouse.frameMotionX);
   EXPECT_EQ(-2, mouse.frameMotionY);
   EXPECT_EQ(120, mouse.motionX);
-  mouse.takeFrameMotion();
+  TestAccess::takeFrameMotion(mouse);
   EXPECT_EQ(0, mouse.frameMotionX);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/KeyboardInput.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kShift = 0x10;
 
 // One update step: exchange the buffers, then fill the current one as the platform would.
 void step(KeyboardInput& keyboard, std::initializer_list<int> downKeys) {
-  keyboard.exchangeKeyBuffers();
+  TestAccess::exchangeKeyBuffers(keyboard);
   std::memset(keyboard.currentKeys, 0, KeyboardInput::kKeyCount);
   for (int vk : downKeys) {
     keyboard.currentKeys[vk] = 0x80;
@@ -103,7 +104,7 @@ TEST(KeyboardState, PressedReadsOnlyTheDownBitOfBothSnapshots) {
                                     << ", current 0x" << int{c.current});
     KeyboardInput keyboard;
     keyboard.currentKeys[kKeyA] = c.previous;
-    keyboard.exchangeKeyBuffers();
+    TestAccess::exchangeKeyBuffers(keyboard);
     keyboard.currentKeys[kKeyA] = c.current;
     EXPECT_EQ(c.down, keyboard.keyDown(kKeyA));
     EXPECT_EQ(c.pressed, keyboard.keyPressed(kKeyA));
@@ -114,12 +115,12 @@ TEST(KeyboardState, ExchangeSwapsTheBuffersWithoutCopying) {
   KeyboardInput keyboard;
   keyboard.currentKeys[kKeyA] = 0x80;
   keyboard.lastChar = 'q';
-  keyboard.exchangeKeyBuffers();
+  TestAccess::exchangeKeyBuffers(keyboard);
   EXPECT_EQ(keyboard.keyBuffer2, keyboard.currentKeys);
   EXPECT_EQ(keyboard.keyBuffer1, keyboard.previousKeys);
   EXPECT_EQ(0x80, keyboard.previousKeys[kKeyA]);
   EXPECT_EQ(0, keyboard.currentKeys[kKeyA]);
-  keyboard.exchangeKeyBuffers();
+  TestAccess::exchangeKeyBuffers(keyboard);
   EXPECT_EQ(keyboard.keyBuffer1, keyboard.currentKeys);
   EXPECT_EQ(static_cast<std::uint32_t>('q'), keyboard.lastChar);
 }
@@ -184,15 +185,16 @@ TEST(KeyboardState, ModifiersAndLocksFollowTheKeyMessagesAndTheKeyStates) {
       {kKeyUp, 0x11, 0x1D, false, false, kModifierSuper, kModifierCapsLock},
   };
   for (const auto& c : sequence) {
-    keyboard.handleMessage(c.message, static_cast<std::uintptr_t>(c.vk),
-                           keyFlags(c.scanCode, c.extended, c.message == kKeyDown, c.repeat));
-    EXPECT_EQ(c.modifiers, keyboard.heldModifiers()) << std::hex << c.vk << " " << c.message;
-    EXPECT_EQ(c.locks, keyboard.toggledLocks()) << std::hex << c.vk << " " << c.message;
+    TestAccess::handleMessage(keyboard, c.message, static_cast<std::uintptr_t>(c.vk),
+                              keyFlags(c.scanCode, c.extended, c.message == kKeyDown, c.repeat));
+    EXPECT_EQ(c.modifiers, TestAccess::heldModifiers(keyboard))
+        << std::hex << c.vk << " " << c.message;
+    EXPECT_EQ(c.locks, TestAccess::toggledLocks(keyboard)) << std::hex << c.vk << " " << c.message;
   }
   // Losing the focus forgets the held modifiers, not the locks.
-  keyboard.releaseHeldKeys();
-  EXPECT_EQ(0u, keyboard.heldModifiers());
-  EXPECT_EQ(kModifierCapsLock, keyboard.toggledLocks());
+  TestAccess::releaseHeldKeys(keyboard);
+  EXPECT_EQ(0u, TestAccess::heldModifiers(keyboard));
+  EXPECT_EQ(kModifierCapsLock, TestAccess::toggledLocks(keyboard));
   // A snapshot's key states replace both: the sided keys' down bits, the locks' toggle bits.
   std::uint8_t states[KeyboardInput::kKeyCount] = {};
   states[0xA3] = 0x80;  // right Control
@@ -200,9 +202,9 @@ TEST(KeyboardState, ModifiersAndLocksFollowTheKeyMessagesAndTheKeyStates) {
   states[0x10] = 0x80;  // the generic Shift alone says nothing about a side
   states[0x14] = 0x80;  // Caps Lock held but not toggled
   states[0x90] = 0x01;  // Num Lock toggled
-  keyboard.followKeyStates(states);
-  EXPECT_EQ(kModifierControl | kModifierSuper, keyboard.heldModifiers());
-  EXPECT_EQ(kModifierNumLock, keyboard.toggledLocks());
+  TestAccess::followKeyStates(keyboard, states);
+  EXPECT_EQ(kModifierControl | kModifierSuper, TestAccess::heldModifiers(keyboard));
+  EXPECT_EQ(kModifierNumLock, TestAccess::toggledLocks(keyboard));
 }
 
 KeyEvent keyEvent(int vk, int scanCode, bool down, bool repeat = false) {
@@ -240,12 +242,13 @@ TEST(KeyboardState, ReleaseReportsThePressAndEveryHeldKeyIsReleasedOnce) {
       {keyEvent(0x1234, 0, true), 0x1234},
   };
   for (const auto& c : sequence) {
-    EXPECT_EQ(c.reported, keyboard.reportKeyEvent(c.read).virtualKey)
+    EXPECT_EQ(c.reported, TestAccess::reportKeyEvent(keyboard, c.read).virtualKey)
         << std::hex << c.read.virtualKey << " " << c.read.scanCode << " " << c.read.down;
   }
-  keyboard.lockBits = kModifierNumLock;
+  TestAccess::lockBits(keyboard) = kModifierNumLock;
   std::vector<KeyEvent> releases;
-  keyboard.releaseReportedKeys([&](const KeyEvent& release) { releases.push_back(release); });
+  TestAccess::releaseReportedKeys(keyboard,
+                                  [&](const KeyEvent& release) { releases.push_back(release); });
   ASSERT_EQ(3u, releases.size());
   EXPECT_EQ(0x61, releases[0].virtualKey);
   EXPECT_EQ(0x4F, releases[0].scanCode);
@@ -258,10 +261,11 @@ TEST(KeyboardState, ReleaseReportsThePressAndEveryHeldKeyIsReleasedOnce) {
     EXPECT_EQ(kModifierNumLock, release.locks);
   }
   releases.clear();
-  keyboard.releaseReportedKeys([&](const KeyEvent& release) { releases.push_back(release); });
+  TestAccess::releaseReportedKeys(keyboard,
+                                  [&](const KeyEvent& release) { releases.push_back(release); });
   EXPECT_TRUE(releases.empty());
   // After the releases a press is reported as read again.
-  EXPECT_EQ(0x23, keyboard.reportKeyEvent(keyEvent(0x23, 0x4F, false)).virtualKey);
+  EXPECT_EQ(0x23, TestAccess::reportKeyEvent(keyboard, keyEvent(0x23, 0x4F, false)).virtualKey);
 }
 
 TEST(KeyboardState, APressAndItsReleaseMatchWhetherOrNotEitherCarriesAScanCode) {
@@ -280,11 +284,12 @@ TEST(KeyboardState, APressAndItsReleaseMatchWhetherOrNotEitherCarriesAScanCode) 
   };
   for (const Case& c : cases) {
     KeyboardInput keyboard;
-    EXPECT_EQ(0x41, keyboard.reportKeyEvent(c.press).virtualKey) << c.name;
-    EXPECT_EQ(0x41, keyboard.reportKeyEvent(c.release).virtualKey) << c.name;
+    EXPECT_EQ(0x41, TestAccess::reportKeyEvent(keyboard, c.press).virtualKey) << c.name;
+    EXPECT_EQ(0x41, TestAccess::reportKeyEvent(keyboard, c.release).virtualKey) << c.name;
     // Let go once: nothing is owed at deactivation.
     std::vector<KeyEvent> releases;
-    keyboard.releaseReportedKeys([&](const KeyEvent& release) { releases.push_back(release); });
+    TestAccess::releaseReportedKeys(keyboard,
+                                    [&](const KeyEvent& release) { releases.push_back(release); });
     EXPECT_TRUE(releases.empty()) << c.name;
   }
 }

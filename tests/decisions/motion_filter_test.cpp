@@ -6,13 +6,14 @@
 #include <limits>
 
 #include "input/MouseInput.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
 
 TEST(MotionFilter, FirstMotionAfterResetIsDividedByTheWeightSum) {
   MouseInput mouse;
-  mouse.resetMotionState();
+  TestAccess::resetMotionState(mouse);
   mouse.filterMotion(5.0f, 0.0f);
   EXPECT_NEAR(4.0, mouse.filteredX, 1e-5);  // 5 / (1 + 0.2 + 0.04 + ...)
   EXPECT_EQ(0.0f, mouse.filteredY);
@@ -25,12 +26,12 @@ TEST(MotionFilter, RepeatedMotionApproachesItsValue) {
   MouseInput mouse;
   const double expected[] = {2.0, 4.4, 4.88};
   for (double value : expected) {
-    mouse.applyRawMotion(5, -3);
+    TestAccess::applyRawMotion(mouse, 5, -3);
     EXPECT_NEAR(value, mouse.deltaX, 1e-5);
     EXPECT_NEAR(-value * 3 / 5, mouse.deltaY, 1e-5);
   }
   for (int i = 0; i < 7; ++i) {
-    mouse.applyRawMotion(5, -3);
+    TestAccess::applyRawMotion(mouse, 5, -3);
   }
   // Ten equal samples in the history: the filter gives the sample back up to the last place.
   EXPECT_FLOAT_EQ(5.0f, mouse.smoothingBufferX[0]);
@@ -133,14 +134,14 @@ TEST(MotionFilter, FiniteMotionGivesFiniteDeltasWhateverTheModifierField) {
       mouse.weightModifier = modifier;
       mouse.historySize = size;
       for (std::int32_t motion : {5, 0, -7, 120, 0, 0, 3, -3, 1, 2, 2, 9}) {
-        mouse.applyRawMotion(motion, -motion);
+        TestAccess::applyRawMotion(mouse, motion, -motion);
         ASSERT_TRUE(std::isfinite(mouse.deltaX)) << mouse.deltaX;
         ASSERT_TRUE(std::isfinite(mouse.deltaY)) << mouse.deltaY;
       }
       // Eleven equal samples under the default modifier: filter and smoothing give it back.
       mouse.weightModifier = 0.2f;
       for (int i = 0; i <= MouseInput::kHistoryLength; ++i) {
-        mouse.applyRawMotion(4, -4);
+        TestAccess::applyRawMotion(mouse, 4, -4);
       }
       EXPECT_FLOAT_EQ(4.0f, mouse.deltaX);
       EXPECT_FLOAT_EQ(-4.0f, mouse.deltaY);
@@ -190,7 +191,7 @@ TEST(MotionFilter, WeightedMeanWhateverTheSignOfTheWeightSum) {
 
 TEST(MotionSmoothing, MeanOfThisAndThePreviousValue) {
   MouseInput mouse;
-  mouse.resetMotionState();
+  TestAccess::resetMotionState(mouse);
   mouse.smoothMotion(3.0f, -2.0f);
   EXPECT_EQ(1.5f, mouse.filteredX);
   EXPECT_EQ(-1.0f, mouse.filteredY);
@@ -207,7 +208,7 @@ TEST(MotionSmoothing, MeanOfThisAndThePreviousValue) {
 TEST(MotionFilter, RawMotionPassesUnchangedWhenFilteringIsOff) {
   MouseInput mouse;
   mouse.filteringEnabled = false;
-  mouse.applyRawMotion(5, -7);
+  TestAccess::applyRawMotion(mouse, 5, -7);
   EXPECT_EQ(5.0f, mouse.deltaX);
   EXPECT_EQ(-7.0f, mouse.deltaY);
   EXPECT_EQ(0.0f, mouse.motionHistory[0][0]);

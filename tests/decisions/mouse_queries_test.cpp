@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "input/MouseInput.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
@@ -16,7 +17,7 @@ constexpr MouseButton kButtons[] = {MouseButton::kLeft, MouseButton::kRight, Mou
 
 // One update step: exchange the buffers, then fill the current one as the snapshot would.
 void step(MouseInput& mouse, bool left, bool right, bool middle) {
-  mouse.exchangeButtonBuffers();
+  TestAccess::exchangeButtonBuffers(mouse);
   mouse.currentButtons[0] = left ? 1 : 0;
   mouse.currentButtons[1] = right ? 1 : 0;
   mouse.currentButtons[2] = middle ? 1 : 0;
@@ -176,10 +177,10 @@ TEST(MouseSettings, ReleasedMouseTakesEverySettingAtOnce) {
   EXPECT_FALSE(mouse.filteringEnabled);
   EXPECT_EQ(3, mouse.historySize);
   EXPECT_EQ(0.5f, mouse.weightModifier);
-  EXPECT_FALSE(mouse.hasPendingCursorVisible);
+  EXPECT_FALSE(TestAccess::hasPendingCursorVisible(mouse));
 
   // Filtering off: the raw motion comes through unchanged.
-  mouse.applyRawMotion(7, -4);
+  TestAccess::applyRawMotion(mouse, 7, -4);
   EXPECT_EQ(7.0f, mouse.deltaX);
   EXPECT_EQ(-4.0f, mouse.deltaY);
 
@@ -192,9 +193,9 @@ TEST(MouseSettings, ReleasedMouseTakesEverySettingAtOnce) {
 
 TEST(MouseSettings, ConfiguredFilterActsFromTheNextMotionAndResetsNothing) {
   MouseInput mouse;
-  mouse.applyRawMotion(5, 0);
-  mouse.applyRawMotion(5, 0);
-  mouse.exchangeButtonBuffers();
+  TestAccess::applyRawMotion(mouse, 5, 0);
+  TestAccess::applyRawMotion(mouse, 5, 0);
+  TestAccess::exchangeButtonBuffers(mouse);
   mouse.currentButtons[1] = 1;
   float history[MouseInput::kHistoryLength][2];
   std::memcpy(history, mouse.motionHistory, sizeof history);
@@ -211,7 +212,7 @@ TEST(MouseSettings, ConfiguredFilterActsFromTheNextMotionAndResetsNothing) {
 
   // One sample in the filter: it passes unchanged, and the smoothing averages it with the filter's
   // previous result.
-  mouse.applyRawMotion(9, 0);
+  TestAccess::applyRawMotion(mouse, 9, 0);
   EXPECT_FLOAT_EQ((9.0f + lastFiltered) * 0.5f, mouse.deltaX);
 }
 
@@ -238,14 +239,14 @@ TEST(MouseSettings, CursorVisibilityChangedWhileAcquiredWaitsForRelease) {
     EXPECT_EQ(2, mouse.historySize);  // the others act at once
 
     mouse.targetWindow = nullptr;  // as release() leaves it, before its last step
-    mouse.applyDeferredSettings();
+    TestAccess::applyDeferredSettings(mouse);
     EXPECT_EQ(c.requested, mouse.cursorVisible);
     EXPECT_EQ(c.requested, mouse.settings().cursorVisible);
-    EXPECT_FALSE(mouse.hasPendingCursorVisible);
+    EXPECT_FALSE(TestAccess::hasPendingCursorVisible(mouse));
 
     // Nothing left to apply: a direct write afterwards is not undone by the next release.
     mouse.cursorVisible = !c.requested;
-    mouse.applyDeferredSettings();
+    TestAccess::applyDeferredSettings(mouse);
     EXPECT_EQ(!c.requested, mouse.cursorVisible);
   }
 }
@@ -261,7 +262,7 @@ TEST(MouseSettings, FlippingBackWhileAcquiredCancelsTheChange) {
   mouse.configure(settings);
   EXPECT_FALSE(mouse.settings().cursorVisible);
   mouse.targetWindow = nullptr;
-  mouse.applyDeferredSettings();
+  TestAccess::applyDeferredSettings(mouse);
   EXPECT_FALSE(mouse.cursorVisible);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/MouseInput.h"
+#include "support/TestAccess.h"
 
 namespace velmora {
 namespace {
@@ -24,9 +25,9 @@ TEST(MouseState, ResetClearsTheMotionAndButtonsOnly) {
   MouseInput mouse;
   mouse.historySize = 4;
   mouse.weightModifier = 0.5f;
-  mouse.applyRawMotion(9, 9);
-  mouse.applyRawMotion(3, 1);
-  mouse.exchangeButtonBuffers();
+  TestAccess::applyRawMotion(mouse, 9, 9);
+  TestAccess::applyRawMotion(mouse, 3, 1);
+  TestAccess::exchangeButtonBuffers(mouse);
   mouse.currentButtons[0] = mouse.previousButtons[2] = 1;
   mouse.cursorX = 11;
   mouse.cursorY = -12;
@@ -36,7 +37,7 @@ TEST(MouseState, ResetClearsTheMotionAndButtonsOnly) {
   const float deltaX = mouse.deltaX;
   const float deltaY = mouse.deltaY;
 
-  mouse.resetMotionState();
+  TestAccess::resetMotionState(mouse);
   EXPECT_EQ(0.0f, mouse.filteredX);
   EXPECT_EQ(0.0f, mouse.filteredY);
   for (const auto& pair : mouse.motionHistory) {
@@ -77,7 +78,7 @@ TEST(MouseState, CursorWordsAreSigned16Bit) {
                         {0xFFF6, 0xFFEC, -10, -20}};
   for (const Case& c : cases) {
     MouseInput mouse;
-    mouse.trackCursor(static_cast<std::intptr_t>(words(c.low, c.high)));
+    TestAccess::trackCursor(mouse, static_cast<std::intptr_t>(words(c.low, c.high)));
     EXPECT_EQ(c.x, mouse.cursorX) << c.low;
     EXPECT_EQ(c.y, mouse.cursorY) << c.high;
   }
@@ -95,11 +96,12 @@ TEST(MouseState, WheelDeltaIsTheMovementBetweenSnapshotsInNotches) {
   for (const Step& s : steps) {
     for (int amount : s.amounts) {
       if (amount != 0) {
-        mouse.accumulateWheel(words(0x0008, wheelWord(amount)));  // low word: a key flag
+        TestAccess::accumulateWheel(mouse,
+                                    words(0x0008, wheelWord(amount)));  // low word: a key flag
         total += amount;
       }
     }
-    mouse.updateWheelDelta();
+    TestAccess::updateWheelDelta(mouse);
     EXPECT_EQ(s.notches, mouse.wheelDelta);
     EXPECT_EQ(total, mouse.wheelTotal);
     EXPECT_EQ(total, mouse.previousWheelTotal);
@@ -110,7 +112,7 @@ TEST(MouseState, ButtonExchangeSwapsTheBuffers) {
   MouseInput mouse;
   EXPECT_EQ(mouse.buttonBuffer1, mouse.currentButtons);
   mouse.currentButtons[1] = 1;
-  mouse.exchangeButtonBuffers();
+  TestAccess::exchangeButtonBuffers(mouse);
   EXPECT_EQ(mouse.buttonBuffer2, mouse.currentButtons);
   EXPECT_EQ(mouse.buttonBuffer1, mouse.previousButtons);
   EXPECT_EQ(1, mouse.previousButtons[1]);
@@ -125,9 +127,9 @@ struct MotionStep {
 void expectStepMotion(MouseInput& mouse, const std::vector<MotionStep>& steps, const char* label) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     for (const auto& [x, y] : steps[i].records) {
-      mouse.applyRawMotion(x, y);
+      TestAccess::applyRawMotion(mouse, x, y);
     }
-    mouse.takeStepMotion();
+    TestAccess::takeStepMotion(mouse);
     EXPECT_EQ(steps[i].motionX, mouse.motionX) << label << ", step " << i;
     EXPECT_EQ(steps[i].motionY, mouse.motionY) << label << ", step " << i;
   }
@@ -157,9 +159,9 @@ TEST(MouseState, StepMotionIsTheUnfilteredSumOfTheRecordsSinceTheLastSnapshot) {
 TEST(MouseState, StepMotionIsZeroWhileDeltaKeepsTheLastSample) {
   MouseInput mouse;
   mouse.filteringEnabled = false;
-  mouse.applyRawMotion(6, -3);
-  mouse.takeStepMotion();
-  mouse.takeStepMotion();
+  TestAccess::applyRawMotion(mouse, 6, -3);
+  TestAccess::takeStepMotion(mouse);
+  TestAccess::takeStepMotion(mouse);
   EXPECT_EQ(0, mouse.motionX);
   EXPECT_EQ(0, mouse.motionY);
   EXPECT_EQ(6.0f, mouse.deltaX);
@@ -168,15 +170,15 @@ TEST(MouseState, StepMotionIsZeroWhileDeltaKeepsTheLastSample) {
 
 TEST(MouseState, ResetClearsTheStepMotionAndWhatWasNotYetSnapped) {
   MouseInput mouse;
-  mouse.applyRawMotion(9, 4);
-  mouse.takeStepMotion();
-  mouse.applyRawMotion(20, -20);  // arrives before the reset: dropped with it
+  TestAccess::applyRawMotion(mouse, 9, 4);
+  TestAccess::takeStepMotion(mouse);
+  TestAccess::applyRawMotion(mouse, 20, -20);  // arrives before the reset: dropped with it
 
-  mouse.resetMotionState();
+  TestAccess::resetMotionState(mouse);
   EXPECT_EQ(0, mouse.motionX);
   EXPECT_EQ(0, mouse.motionY);
-  mouse.applyRawMotion(-3, 2);
-  mouse.takeStepMotion();
+  TestAccess::applyRawMotion(mouse, -3, 2);
+  TestAccess::takeStepMotion(mouse);
   EXPECT_EQ(-3, mouse.motionX);
   EXPECT_EQ(2, mouse.motionY);
 }
@@ -203,7 +205,7 @@ TEST(MouseState, AbsoluteCoordinatesScaleToPixels) {
       {65535, 0, -4, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.pixel, MouseInput::absoluteToPixel(c.coordinate, c.origin, c.extent))
+    EXPECT_EQ(c.pixel, TestAccess::absoluteToPixel(c.coordinate, c.origin, c.extent))
         << c.coordinate << " over " << c.extent << " from " << c.origin;
   }
 }
@@ -234,23 +236,23 @@ TEST(MouseState, AbsoluteReportsMoveByTheDifferenceOfSuccessivePositions) {
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const Report& r = reports[i];
     if (r.absolute) {
-      mouse.applyAbsolutePosition(r.x, r.y, r.counts);
+      TestAccess::applyAbsolutePosition(mouse, r.x, r.y, r.counts);
     } else {
-      mouse.forgetAbsolutePosition();
-      mouse.applyRawMotion(r.x, r.y);
+      TestAccess::forgetAbsolutePosition(mouse);
+      TestAccess::applyRawMotion(mouse, r.x, r.y);
     }
-    EXPECT_EQ(r.motionX, mouse.unsnappedMotionX) << "report " << i;
-    EXPECT_EQ(r.motionY, mouse.unsnappedMotionY) << "report " << i;
+    EXPECT_EQ(r.motionX, TestAccess::unsnappedMotionX(mouse)) << "report " << i;
+    EXPECT_EQ(r.motionY, TestAccess::unsnappedMotionY(mouse)) << "report " << i;
   }
   EXPECT_EQ(1.0f, mouse.deltaX);
   EXPECT_EQ(2.0f, mouse.deltaY);
 
   // Acquisition starts afresh too.
-  mouse.resetMotionState();
-  mouse.applyAbsolutePosition(10, 10);
-  EXPECT_EQ(0, mouse.unsnappedMotionX);
-  mouse.applyAbsolutePosition(12, 10);
-  EXPECT_EQ(2, mouse.unsnappedMotionX);
+  TestAccess::resetMotionState(mouse);
+  TestAccess::applyAbsolutePosition(mouse, 10, 10);
+  EXPECT_EQ(0, TestAccess::unsnappedMotionX(mouse));
+  TestAccess::applyAbsolutePosition(mouse, 12, 10);
+  EXPECT_EQ(2, TestAccess::unsnappedMotionX(mouse));
 }
 
 }  // namespace
