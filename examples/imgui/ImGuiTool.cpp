@@ -3,13 +3,18 @@
 // (reached with Alt, as in any Windows program) and Dear ImGui's demo window behind a menu item or
 // F10. Dear ImGui's own Win32 and OpenGL3 backends run unchanged: the window's messages reach the
 // Win32 one through the framework's hook for them, its input queue keeps a press and its release
-// apart, and the OpenGL3 one draws through velmora::gl.
+// apart, and the OpenGL3 one draws through velmora::gl. The first pad reaches Dear ImGui from the
+// framework's readings (the Win32 backend is built without its own XInput): the framework keeps
+// XInput loaded for the life of the process, while the backend would unload it at its shutdown,
+// and under Wine XInput's own thread then still runs in the unloaded library (the tool crashed at
+// its exit).
 //
 // With --print-state the tool prints a line with its state to standard output whenever it changed
 // and once more when it ends, so that a script can read what it shows.
 #include <velmora/GLLoader.h>
 
 #include <velmora/GL3Application.h>
+#include <velmora/input/GamepadInput.h>
 
 #include "imgui.h"
 #include "imgui_impl_opengl3.h"
@@ -119,6 +124,7 @@ class ImGuiTool : public velmora::GL3Application {
     if (contentScale() != scale) applyScale(contentScale());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplWin32_NewFrame();
+    feedGamepad();
     ImGui::NewFrame();
     drawPanel();
     if (showDemo) ImGui::ShowDemoWindow(&showDemo);
@@ -151,6 +157,56 @@ class ImGuiTool : public velmora::GL3Application {
   }
 
  private:
+  // The first pad as Dear ImGui's gamepad keys, as its Win32 backend maps XInput's (the dead zones
+  // and the trigger threshold are the framework's). Unchanged values add no input events.
+  static void feedGamepad() {
+    using velmora::GamepadButton;
+    ImGuiIO& io = ImGui::GetIO();
+    const velmora::GamepadState& pad = velmora::gamepads.state(0);
+    if (!pad.connected) {
+      io.BackendFlags &= ~ImGuiBackendFlags_HasGamepad;
+      return;
+    }
+    io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+    const struct {
+      ImGuiKey key;
+      GamepadButton button;
+    } buttons[] = {
+        {ImGuiKey_GamepadStart, GamepadButton::kStart},
+        {ImGuiKey_GamepadBack, GamepadButton::kBack},
+        {ImGuiKey_GamepadFaceLeft, GamepadButton::kX},
+        {ImGuiKey_GamepadFaceRight, GamepadButton::kB},
+        {ImGuiKey_GamepadFaceUp, GamepadButton::kY},
+        {ImGuiKey_GamepadFaceDown, GamepadButton::kA},
+        {ImGuiKey_GamepadDpadLeft, GamepadButton::kDpadLeft},
+        {ImGuiKey_GamepadDpadRight, GamepadButton::kDpadRight},
+        {ImGuiKey_GamepadDpadUp, GamepadButton::kDpadUp},
+        {ImGuiKey_GamepadDpadDown, GamepadButton::kDpadDown},
+        {ImGuiKey_GamepadL1, GamepadButton::kLeftShoulder},
+        {ImGuiKey_GamepadR1, GamepadButton::kRightShoulder},
+        {ImGuiKey_GamepadL3, GamepadButton::kLeftThumb},
+        {ImGuiKey_GamepadR3, GamepadButton::kRightThumb},
+    };
+    for (const auto& entry : buttons) {
+      io.AddKeyEvent(entry.key, velmora::gamepads.buttonDown(0, entry.button));
+    }
+    // Each analog key: its value, down once it is past a tenth (the backend's rule).
+    const auto analog = [&io](ImGuiKey key, float value) {
+      const float v = std::clamp(value, 0.0f, 1.0f);
+      io.AddKeyAnalogEvent(key, v > 0.1f, v);
+    };
+    analog(ImGuiKey_GamepadL2, pad.leftTrigger);
+    analog(ImGuiKey_GamepadR2, pad.rightTrigger);
+    analog(ImGuiKey_GamepadLStickLeft, -pad.leftStick.x);
+    analog(ImGuiKey_GamepadLStickRight, pad.leftStick.x);
+    analog(ImGuiKey_GamepadLStickUp, pad.leftStick.y);
+    analog(ImGuiKey_GamepadLStickDown, -pad.leftStick.y);
+    analog(ImGuiKey_GamepadRStickLeft, -pad.rightStick.x);
+    analog(ImGuiKey_GamepadRStickRight, pad.rightStick.x);
+    analog(ImGuiKey_GamepadRStickUp, pad.rightStick.y);
+    analog(ImGuiKey_GamepadRStickDown, -pad.rightStick.y);
+  }
+
   // Fonts and sizes for a content scale: the system's font with the glyphs for Western, Cyrillic
   // and the euro sign when there is one, else Dear ImGui's own; the style's sizes scaled alike.
   void applyScale(float newScale) {
