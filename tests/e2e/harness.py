@@ -26,6 +26,12 @@ DESKTOP_SH = os.path.join(ROOT, "tests", "launch", "desktop.sh")
 # window, a change the program makes, and the program ending.
 WINDOW_SECONDS = 90
 CHANGE_SECONDS = 30
+# How long a key is held at least, and the time over which a polling program's frames must flow
+# while it is held (see Program.steps_see_keys); a gap between frames this long or longer does not
+# count.
+KEY_SECONDS = 0.15
+KEY_FLOW_SECONDS = 0.25
+FLOW_GAP_SECONDS = 1.0
 EXIT_SECONDS = 60
 
 # The caption of the box in which the framework reports a failed start or hook, and Wine's debug
@@ -370,10 +376,34 @@ class FrameStall:
                 f"since; the keyboard focus on \"{focus or 'no window'}\"")
 
 
-class Program:
-    """One program started under Wine: its launcher, its output and its trace of WGL calls."""
+class FrameFlow:
+    """How long a program's frames have flowed since it was made: the time between frames seen
+    one after the other, leaving out each gap of FLOW_GAP_SECONDS or more (a stall, a slow first
+    frame)."""
 
-    def __init__(self, session, path, popen, output, trace):
+    def __init__(self, program):
+        self.program = program
+        self.start = self.latest = time.monotonic()
+        self.count = program.frames()
+        self.seconds = 0.0
+
+    def frames(self):
+        count = self.program.frames()
+        if count != self.count:
+            now = time.monotonic()
+            if now - self.latest < FLOW_GAP_SECONDS:
+                self.seconds += now - self.latest
+            self.count, self.latest = count, now
+        return count
+
+
+class Program:
+    """One program started under Wine: its launcher, its output and its trace of WGL calls.
+    waits_for_events says that it runs in wait mode (frames only on input, at least one update
+    step in each)."""
+
+    def __init__(self, session, path, popen, output, trace, waits_for_events=False):
+        self.waits_for_events = waits_for_events
         self.session = session
         self.path = path
         self.image = os.path.basename(path)
@@ -454,26 +484,68 @@ class Program:
                         watch=lambda: self.watch(when, box=pattern != FAILURE_BOX),
                         interval=0.1)
 
-    def steps_see_keys(self):
-        """Lets the program's update steps see the keys as they are now: time for several fixed
-        steps to fall due, then two frames presented, the second begun after that time. A press
-        shorter than one step could fall between two keyboard snapshots, and a loaded machine
-        stretches a frame far beyond a step."""
-        time.sleep(0.15)
-        self.wait_frames(2)
+    def steps_see_keys(self, released=False):
+        """Lets the program's update steps see the keys as they are now (released: the keys were
+        just let go). The steps take their time from the mean of the recent frames and leave out a
+        frame a second or more off it (a slow first frame, a stall), so frames alone do not prove
+        steps: the keys stay as they are for KEY_SECONDS, then two more frames, until the frames
+        have flowed for KEY_FLOW_SECONDS, some steps' worth. In wait mode each frame runs a step:
+        two frames after KEY_SECONDS, and after a release the frames it woke are over (a wait-mode
+        program may show no frame for a release)."""
+        if self.waits_for_events:
+            time.sleep(KEY_SECONDS)
+            if released:
+                wait_for(lambda: not self.alive() or self.quiet(),
+                         "the program's frames after the release did not end", interval=0)
+            else:
+                self.wait_frames(2)
+            return
+        flow = FrameFlow(self)
+        stall = FrameStall(self)
+        after_hold = []
+
+        def seen():
+            count = flow.frames()
+            stall.frames()
+            if not after_hold and time.monotonic() - flow.start >= KEY_SECONDS:
+                after_hold.append(count)
+            return not self.alive() or (after_hold and count >= after_hold[0] + 2 and
+                                        flow.seconds >= KEY_FLOW_SECONDS)
+
+        wait_for(seen, lambda: f"the program's frames did not flow for {KEY_FLOW_SECONDS} s "
+                 f"within {CHANGE_SECONDS} s (flowed {flow.seconds:.2f} s, {stall})",
+                 interval=0.01)
+
+    def has_keyboard_focus(self):
+        """Whether the display's keyboard focus is on a window of the program's process."""
+        pid = xdotool("getwindowfocus", "getwindowpid", check=False).strip()
+        return pid.isdigit() and int(pid) in wine_pids(self.image, os.environ["WINEPREFIX"])
+
+    def wait_keyboard(self):
+        """Waits until the program takes keys: its window is active (frames come only then; in
+        wait mode the first ones come unasked) and has the display's keyboard focus. A key pressed
+        before the activation is held through it, which is no press; one pressed before the focus
+        comes goes to another window. A loaded machine shows the window well before either."""
+        self.wait_total_frames(2)
+        wait_for(self.has_keyboard_focus, lambda: "the program's window did not get the keyboard "
+                 f"focus within {CHANGE_SECONDS} s (it is on \"" +
+                 xdotool("getwindowfocus", "getwindowname", check=False).strip() + "\")",
+                 watch=lambda: self.watch("before its window had the keyboard focus"),
+                 interval=0.05)
 
     def hold_key(self, *keys):
         """Holds the keys named (xdotool names) until the program's steps have seen them down, then
-        lets them go until its steps have seen them up. Without the second wait a release and the
-        next press of the same key can reach the program between two of its keyboard snapshots (a
-        loaded machine holds its loop that long), and the steps see the key held throughout: no
-        press."""
+        lets them go until its steps have seen them up, once the program takes keys. Without the
+        second wait a release and the next press of the same key can reach the program between two
+        of its keyboard snapshots (a loaded machine holds its loop that long), and the steps see
+        the key held throughout: no press."""
         down = [word for key in keys for word in ("keydown", key)]
         up = [word for key in reversed(keys) for word in ("keyup", key)]
+        self.wait_keyboard()
         xdotool(*down)
         self.steps_see_keys()
         xdotool(*up)
-        self.steps_see_keys()
+        self.steps_see_keys(released=True)
 
     def wait_exit(self, limit=EXIT_SECONDS):
         """Waits for the program to end and returns its exit code."""
@@ -489,9 +561,6 @@ class Program:
 
     def escape_and_expect_exit_zero(self):
         """Ends the program with Escape and fails unless it exits with code 0."""
-        # Frames come only while the window is active; a key pressed before the activation would
-        # be held through it, which is no press. (In wait mode only the first frames come unasked.)
-        self.wait_total_frames(2)
         self.hold_key("Escape")
         self.expect_exit(0, "after Escape")
 
@@ -670,7 +739,7 @@ class Session:
                         pass
 
     def start(self, path, arguments=(), env=None, unset=(), label="", main=True,
-              pointer_at=(10, 10)):
+              pointer_at=(10, 10), waits_for_events=False):
         """Starts a program in the background through the launcher that passes on its exit code:
         its standard output to NAME[-label]-output.log, its standard error, with Wine's trace of
         its WGL calls (one wglSwapBuffers line a frame) and of its message boxes, to
@@ -691,7 +760,7 @@ class Session:
         with open(output, "wb") as out, open(trace, "wb") as err:
             popen = subprocess.Popen([WINE_RUN, self.loader, path, *arguments], env=environment,
                                      stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-        program = Program(self, path, popen, output, trace)
+        program = Program(self, path, popen, output, trace, waits_for_events)
         self.started.append(program)
         if main:
             self.main = program

@@ -13,7 +13,7 @@ RED = (255, 0, 0)
 
 
 def test_wait(session, display, program_path):
-    tool = session.start(program_path)
+    tool = session.start(program_path, waits_for_events=True)
     tool.wait_window("Wait Tool")
     screen_w, screen_h = display
     centre = (screen_w // 2, screen_h // 2)
