@@ -477,8 +477,16 @@ class GL3Application {
   // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
   // and gets its release event (the platform may send the key-up of only one of two Shifts).
   void reconcileShiftKeys();
-  // Calls the event hook a key, button or wheel message carries; part of handleMessage.
-  void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
+  // The main window's messages that take more than a line or three, one function each, called
+  // from that message's case of handleMessage. A key message: the keyboard's share, then onKey; a
+  // button message: the mouse's share, the capture, then onMouseButton; WM_CHAR: lastChar, then
+  // onText; WM_ACTIVATE: the activation the platform's foreground window decides; WM_DESTROY: the
+  // window's end (the mouse's share first).
+  void handleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void handleButtonMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void handleCharMessage(WPARAM wParam);
+  void handleActivateMessage(WPARAM wParam);
+  void handleDestroyMessage();
   // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
   bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
   // Makes isActive true or false; a call that changes it acquires the mouse and takes the
@@ -493,7 +501,7 @@ class GL3Application {
   // so that leaving full screen puts the window on the screen. handleMessage calls it for
   // WM_DISPLAYCHANGE.
   void followDisplayChange();
-  // One handler per message of the window-control events, called from handleMessage's switch.
+  // Further handlers of handleMessage's cases, the window-control events among them.
   void handleFocusMessage(bool focused);
   void handleSizeMessage(WPARAM wParam, LPARAM lParam);
   void handleGetMinMaxInfo(LPARAM minMaxInfo);

@@ -37,7 +37,7 @@ class TestAccess {
   static void reconcileShiftKeys(GL3Application& application);
 
   VELMORA_TEST_STEP(KeyboardInput, acquire)
-  VELMORA_TEST_STEP(KeyboardInput, handleMessage)
+  VELMORA_TEST_STEP(KeyboardInput, followKeyMessage)
   VELMORA_TEST_STEP(KeyboardInput, releaseHeldKeys)
   VELMORA_TEST_STEP(KeyboardInput, latchTaps)
   VELMORA_TEST_STEP(KeyboardInput, takeFrameSnapshot)
@@ -50,6 +50,8 @@ class TestAccess {
   VELMORA_TEST_FIELD(KeyboardInput, lockBits)
 
   VELMORA_TEST_STEP(MouseInput, hidesCursorFor)
+  VELMORA_TEST_STEP(MouseInput, followRawInput)
+  VELMORA_TEST_STEP(MouseInput, followMove)
   VELMORA_TEST_STEP(MouseInput, resetMotionState)
   VELMORA_TEST_STEP(MouseInput, applyRawMotion)
   VELMORA_TEST_STEP(MouseInput, applyAbsolutePosition)
