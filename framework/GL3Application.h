@@ -487,6 +487,17 @@ class GL3Application {
   void handleCharMessage(WPARAM wParam);
   void handleActivateMessage(WPARAM wParam);
   void handleDestroyMessage();
+  // Text as Unicode for the ANSI main window, whose class and procedure stay ANSI so that WM_CHAR
+  // reaches it (lastChar, onWindowMessage) in the code page as before. After the frame loop has
+  // dispatched a key message of the main window, dispatchCharactersAsUnicode takes the characters
+  // it produced (WM_CHAR and WM_DEADCHAR) with the wide-character calls and dispatches each, so
+  // that their UTF-16 units are known while the procedure handles them. textCodePointOf, for
+  // WM_CHAR: true with the code point the character completes, when it completes one that is
+  // text; a character dispatched so yields its UTF-16 unit (a code page that makes two bytes of it
+  // gives two WM_CHAR, of which the first carries it), one that arrived otherwise (sent, posted,
+  // pumped by a modal loop) is converted from the code page.
+  void dispatchCharactersAsUnicode();
+  bool textCodePointOf(WPARAM ansiCharacter, char32_t& codePoint);
   // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
   bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
   // Makes isActive true or false; a call that changes it acquires the mouse and takes the
@@ -622,6 +633,15 @@ class GL3Application {
   struct WaitTimeout {
     bool expired = false;
   } waitTimeout;
+  // Text: the UTF-16 unit of the WM_CHAR that dispatchCharactersAsUnicode is dispatching (while
+  // `dispatching`; `taken` once the procedure used it), and a high surrogate waiting for its
+  // partner (0: none).
+  struct TextInput {
+    bool dispatching = false;
+    bool taken = false;
+    std::uint32_t unit = 0;
+    std::uint32_t pendingHigh = 0;
+  } textInput;
 };
 
 }  // namespace velmora

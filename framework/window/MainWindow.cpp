@@ -9,7 +9,6 @@
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
-#include "input/TextInput.h"
 #include "loop/FrameLoopLogic.h"
 #include "platform/PlatformCalls.h"
 #include "platform/ProcAddressCast.h"
