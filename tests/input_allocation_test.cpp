@@ -15,7 +15,6 @@
 #include "platform/PlatformCalls.h"
 #include "support/AllocationCounter.h"
 #include "support/ScriptedGamepads.h"
-#include "support/TestAccess.h"
 #include "support/TestApplication.h"
 
 namespace velmora {
@@ -104,13 +103,13 @@ TEST(InputAllocations, MouseMessagesAllocateNothing) {
   AllocationScope allocations;
   const bool acquired = mouse.acquire(window);
   for (int message = 0; message < 100; ++message) {
-    TestAccess::followRawInput(mouse, 0x13572468);  // the real read fails
+    mouse.handleMessage(WM_INPUT, RIM_INPUT, 0x13572468);  // the real read fails
     {
       ScopedOverride record(sys().GetRawInputData, &scriptedMouseRecord);
-      TestAccess::followRawInput(mouse, 0x2468);
+      mouse.handleMessage(WM_INPUT, RIM_INPUT, 0x2468);
     }
-    TestAccess::followMove(mouse, MAKELPARAM(message, 2 * message));
-    TestAccess::accumulateWheel(mouse, MAKEWPARAM(0, WHEEL_DELTA));
+    mouse.handleMessage(WM_MOUSEMOVE, 0, MAKELPARAM(message, 2 * message));
+    mouse.handleMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
   }
   mouse.release();
   const std::size_t counted = allocations.count();

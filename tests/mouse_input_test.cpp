@@ -262,7 +262,7 @@ void feedScripted(MouseInput& mouse, LONG x, LONG y, DWORD type = RIM_TYPEMOUSE,
   rawScript.lastY = y;
   rawScript.result = result;
   ScopedOverride script(sys().GetRawInputData, &scriptedRawInput);
-  TestAccess::followRawInput(mouse, 0x4242);
+  mouse.handleMessage(WM_INPUT, RIM_INPUT, 0x4242);
 }
 
 TEST(RawInput, RecordIsReadIntoAWholeRecordBufferAndFiltered) {
@@ -296,7 +296,7 @@ TEST(RawInput, FailedReadDoesNotApplyTheEarlierMotionAgain) {
   UINT probeSize = sizeof probe;
   ASSERT_EQ(static_cast<UINT>(-1), ::GetRawInputData(reinterpret_cast<HRAWINPUT>(bogus), RID_INPUT,
                                                      &probe, &probeSize, sizeof(RAWINPUTHEADER)));
-  TestAccess::followRawInput(mouse, bogus);
+  mouse.handleMessage(WM_INPUT, RIM_INPUT, bogus);
   EXPECT_EQ(deltaX, mouse.deltaX);
   EXPECT_EQ(filteredX, mouse.filteredX);
   EXPECT_EQ(0.0f, mouse.motionHistory[1][0]);
@@ -429,7 +429,7 @@ TEST(RawInput, RecordsThatAreNotReadAddNoMotion) {
   MouseInput mouse;
   feedScripted(mouse, 8, 1);
   mouse.snapshot();
-  TestAccess::followRawInput(mouse, static_cast<LPARAM>(0x13572468));
+  mouse.handleMessage(WM_INPUT, RIM_INPUT, static_cast<LPARAM>(0x13572468));
   mouse.snapshot();
   EXPECT_EQ(0, mouse.motionX);
   EXPECT_EQ(0, mouse.motionY);
@@ -453,20 +453,27 @@ TEST_F(RealWindows, AcquireClearsTheStepMotion) {
   mouse.release();
 }
 
-TEST(MouseMessages, CursorAndWheelAreTracked) {
-  // Which messages reach these shares is the window's routing (event_hooks_test).
+TEST(MouseMessages, CursorAndWheelAreTrackedOtherMessagesIgnored) {
   MouseInput mouse;
-  TestAccess::followMove(mouse, MAKELPARAM(0xFFFF, 7));
+  mouse.handleMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0xFFFF, 7));
   EXPECT_EQ(-1, mouse.cursorX);
   EXPECT_EQ(7, mouse.cursorY);
-  TestAccess::accumulateWheel(mouse, MAKEWPARAM(0, 2 * WHEEL_DELTA));
+  mouse.handleMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(100, 100));
   EXPECT_EQ(240, mouse.wheelTotal);
+  EXPECT_EQ(-1, mouse.cursorX);  // the wheel's lParam is a screen position, not tracked
+
+  // Other messages with the same parameters change nothing.
+  for (UINT message : {WM_LBUTTONDOWN, WM_MOUSEHWHEEL, WM_NCMOUSEMOVE, WM_KEYDOWN, WM_CHAR}) {
+    mouse.handleMessage(message, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(3, 4));
+  }
   EXPECT_EQ(-1, mouse.cursorX);
+  EXPECT_EQ(7, mouse.cursorY);
+  EXPECT_EQ(240, mouse.wheelTotal);
   EXPECT_EQ(0.0f, mouse.deltaX);
 
   mouse.snapshot();
   EXPECT_EQ(2.0f, mouse.wheelDelta);
-  TestAccess::accumulateWheel(mouse, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)));
+  mouse.handleMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
   mouse.snapshot();
   EXPECT_EQ(-1.0f, mouse.wheelDelta);
   mouse.snapshot();

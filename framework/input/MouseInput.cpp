@@ -75,6 +75,32 @@ void MouseInput::release() {
   applyDeferredSettings();
 }
 
+void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  switch (message) {
+    case WM_INPUT:
+      followRawInput(lParam);
+      return;
+    case WM_MOUSEMOVE:
+      followMove(lParam);
+      return;
+    case WM_SIZE:
+      followSize(wParam);
+      return;
+    case WM_MOVE:
+      followWindowMove();
+      return;
+    case WM_DESTROY:
+      letGoCursorLock();
+      return;
+    case WM_MOUSEWHEEL:
+      accumulateWheel(wParam);
+      return;
+    default:
+      trackButtonMessage(message, wParam);
+      return;
+  }
+}
+
 void MouseInput::followRawInput(std::intptr_t lParam) {
   UINT size = sizeof rawRecord;
   const UINT copied = sys().GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT,

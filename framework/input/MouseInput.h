@@ -160,6 +160,11 @@ class MouseInput {
   // Shows the cursor again if acquire hid it and forgets the target window. Called by the
   // framework on deactivation and at process exit.
   void release();
+  // Feeds one window message (WM_INPUT, WM_MOUSEMOVE, WM_MOUSEWHEEL, the buttons, and the window's
+  // WM_SIZE, WM_MOVE and WM_DESTROY); never consumes it. The main window's handler calls the same
+  // shares (followRawInput, followMove, ...) from each message's own case, before the window's
+  // work. Thread: run()'s only. No result: a raw record that cannot be read is skipped.
+  void handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
   // Captures the buttons, the wheel movement and the motion for the coming update step. Called by
   // the frame loop before every fixed step, before the keyboard's snapshot.
   void snapshot();

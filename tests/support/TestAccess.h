@@ -50,8 +50,6 @@ class TestAccess {
   VELMORA_TEST_FIELD(KeyboardInput, lockBits)
 
   VELMORA_TEST_STEP(MouseInput, hidesCursorFor)
-  VELMORA_TEST_STEP(MouseInput, followRawInput)
-  VELMORA_TEST_STEP(MouseInput, followMove)
   VELMORA_TEST_STEP(MouseInput, resetMotionState)
   VELMORA_TEST_STEP(MouseInput, applyRawMotion)
   VELMORA_TEST_STEP(MouseInput, applyAbsolutePosition)
