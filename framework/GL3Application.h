@@ -477,8 +477,27 @@ class GL3Application {
   // Once per frame: a Shift the key messages hold down that the platform has up loses its hold
   // and gets its release event (the platform may send the key-up of only one of two Shifts).
   void reconcileShiftKeys();
-  // Calls the event hook a key, button or wheel message carries; part of handleMessage.
-  void deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam);
+  // The main window's messages that take more than a line or three, one function each, called
+  // from that message's case of handleMessage. A key message: the keyboard's share, then onKey; a
+  // button message: the mouse's share, the capture, then onMouseButton; WM_CHAR: lastChar, then
+  // onText; WM_ACTIVATE: the activation the platform's foreground window decides; WM_DESTROY: the
+  // window's end (the mouse's share first).
+  void handleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void handleButtonMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void handleCharMessage(WPARAM wParam);
+  void handleActivateMessage(WPARAM wParam);
+  void handleDestroyMessage();
+  // Text as Unicode for the ANSI main window, whose class and procedure stay ANSI so that WM_CHAR
+  // reaches it (lastChar, onWindowMessage) in the code page as before. After the frame loop has
+  // dispatched a key message of the main window, dispatchCharactersAsUnicode takes the characters
+  // it produced (WM_CHAR and WM_DEADCHAR) with the wide-character calls and dispatches each, so
+  // that their UTF-16 units are known while the procedure handles them. textCodePointOf, for
+  // WM_CHAR: true with the code point the character completes, when it completes one that is
+  // text; a character dispatched so yields its UTF-16 unit (a code page that makes two bytes of it
+  // gives two WM_CHAR, of which the first carries it), one that arrived otherwise (sent, posted,
+  // pumped by a modal loop) is converted from the code page.
+  void dispatchCharactersAsUnicode();
+  bool textCodePointOf(WPARAM ansiCharacter, char32_t& codePoint);
   // Whether a key message is AltGr's fake left Control, or its release, which onKey never sees.
   bool hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lParam);
   // Makes isActive true or false; a call that changes it acquires the mouse and takes the
@@ -493,7 +512,7 @@ class GL3Application {
   // so that leaving full screen puts the window on the screen. handleMessage calls it for
   // WM_DISPLAYCHANGE.
   void followDisplayChange();
-  // One handler per message of the window-control events, called from handleMessage's switch.
+  // Further handlers of handleMessage's cases, the window-control events among them.
   void handleFocusMessage(bool focused);
   void handleSizeMessage(WPARAM wParam, LPARAM lParam);
   void handleGetMinMaxInfo(LPARAM minMaxInfo);
@@ -614,6 +633,15 @@ class GL3Application {
   struct WaitTimeout {
     bool expired = false;
   } waitTimeout;
+  // Text: the UTF-16 unit of the WM_CHAR that dispatchCharactersAsUnicode is dispatching (while
+  // `dispatching`; `taken` once the procedure used it), and a high surrogate waiting for its
+  // partner (0: none).
+  struct TextInput {
+    bool dispatching = false;
+    bool taken = false;
+    std::uint32_t unit = 0;
+    std::uint32_t pendingHigh = 0;
+  } textInput;
 };
 
 }  // namespace velmora

@@ -65,8 +65,6 @@ set(VELMORA_PLATFORM_SOURCES
     input/KeyboardInput.h
     input/MouseInput.cpp
     input/MouseInput.h
-    input/TextInput.cpp
-    input/TextInput.h
     input/XInputEntryPoints.h
     loop/FrameLoop.cpp
     loop/FrameTimer.cpp
@@ -95,4 +93,5 @@ set(VELMORA_PLATFORM_SOURCES
     window/FullScreen.cpp
     window/MainWindow.cpp
     window/ScopedFlag.h
+    window/TextInput.cpp
     window/WindowControl.cpp)

@@ -539,6 +539,28 @@ TEST_F(EventHooks, ButtonsAndWheelsArriveWithTheirValues) {
   EXPECT_EQ(std::make_pair(-0.5f, 0.0f), app.scrolls[1]);
 }
 
+TEST_F(EventHooks, TheMouseFollowsOnlyItsOwnMessages) {
+  MouseInput& mouse = MouseInput::instance();
+  send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0xFFFF, 7));
+  EXPECT_EQ(-1, mouse.cursorX);
+  EXPECT_EQ(7, mouse.cursorY);
+  const std::int32_t wheelBefore = mouse.wheelTotal;
+  const float deltaBefore = mouse.deltaX;
+  send(WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), MAKELPARAM(100, 100));
+  EXPECT_EQ(wheelBefore + 240, mouse.wheelTotal);
+  EXPECT_EQ(-1, mouse.cursorX);  // the wheel's lParam is a screen position, not tracked
+
+  // Other messages with the same parameters move neither the cursor nor the wheel.
+  for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEHWHEEL, WM_NCMOUSEMOVE,
+                             WM_KEYDOWN, WM_KEYUP, WM_CHAR}) {
+    send(message, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(3, 4));
+  }
+  EXPECT_EQ(-1, mouse.cursorX);
+  EXPECT_EQ(7, mouse.cursorY);
+  EXPECT_EQ(wheelBefore + 240, mouse.wheelTotal);
+  EXPECT_EQ(deltaBefore, mouse.deltaX);
+}
+
 TEST_F(EventHooks, CharactersSentInTheCodePageBecomeCodePoints) {
   // Sent ANSI characters are converted from the code page (1252 in this prefix); controls are keys.
   for (const WPARAM character : {WPARAM{'a'}, WPARAM{0xE9}, WPARAM{0x80}, WPARAM{0x0D}}) {

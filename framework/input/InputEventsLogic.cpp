@@ -127,18 +127,22 @@ bool isTextCodePoint(std::uint32_t codePoint) {
 }
 
 bool Utf16Joiner::feed(std::uint32_t unit, char32_t& codePoint) {
+  return joinUtf16(pendingHigh_, unit, codePoint);
+}
+
+bool joinUtf16(std::uint32_t& pendingHigh, std::uint32_t unit, char32_t& codePoint) {
   if (unit >= 0xD800 && unit <= 0xDBFF) {
-    pendingHigh_ = unit;  // a high surrogate after another drops the first
+    pendingHigh = unit;  // a high surrogate after another drops the first
     return false;
   }
   std::uint32_t value = unit;
   if (unit >= 0xDC00 && unit <= 0xDFFF) {
-    if (pendingHigh_ == 0) {
+    if (pendingHigh == 0) {
       return false;
     }
-    value = 0x10000 + ((pendingHigh_ - 0xD800) << 10) + (unit - 0xDC00);
+    value = 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00);
   }
-  pendingHigh_ = 0;
+  pendingHigh = 0;
   if (!isTextCodePoint(value)) {
     return false;
   }

@@ -116,6 +116,9 @@ class Utf16Joiner {
   std::uint32_t pendingHigh_ = 0;
 };
 
+// Utf16Joiner's step over a high surrogate kept by the caller (0: none pending).
+bool joinUtf16(std::uint32_t& pendingHigh, std::uint32_t unit, char32_t& codePoint);
+
 // Returns whether a code point is text for onText: a Unicode scalar value that is not a control
 // character.
 bool isTextCodePoint(std::uint32_t codePoint);

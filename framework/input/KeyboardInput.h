@@ -74,9 +74,10 @@ class KeyboardInput {
   // program's window had the focus): those are no press until a snapshot finds them let go.
   // Called by the main window when it becomes active.
   void acquire();
-  // Follows a key message (WM_KEYDOWN, WM_SYSKEYDOWN and their ups); any other message changes
-  // nothing. Called by the framework for every message of the main window.
-  void handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+  // The keyboard's share of a key message (WM_KEYDOWN, WM_SYSKEYDOWN and their ups): the keys and
+  // modifiers held, the locks, the presses; any other message changes nothing. Called from the
+  // key messages' cases of the main window's handler, before the key event goes out.
+  void followKeyMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
   // Forgets the keys held: the window lost the keyboard focus, so their releases go elsewhere.
   void releaseHeldKeys();
   // The snapshot's latching of the presses since the previous one.

@@ -69,8 +69,8 @@ bool KeyboardInput::frameKeyDown(int vk) const { return hasBit(frameKeyBits, vk)
 
 bool KeyboardInput::frameKeyPressed(int vk) const { return hasBit(framePressBits, vk); }
 
-void KeyboardInput::handleMessage(std::uint32_t message, std::uintptr_t wParam,
-                                  std::intptr_t lParam) {
+void KeyboardInput::followKeyMessage(std::uint32_t message, std::uintptr_t wParam,
+                                     std::intptr_t lParam) {
   if (!isKeyMessage(message)) return;
   const KeyEvent event =
       keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam), 0);

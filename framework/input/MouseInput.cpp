@@ -77,60 +77,17 @@ void MouseInput::release() {
 
 void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
-    case WM_INPUT: {
-      UINT size = sizeof rawRecord;
-      const UINT copied = sys().GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT,
-                                                &rawRecord, &size, sizeof(RAWINPUTHEADER));
-      // A failed or short read leaves the previous message's record in the buffer: skip it rather
-      // than apply that motion twice.
-      if (copied == static_cast<UINT>(-1) || copied < kMouseRecordSize) {
-        return;
-      }
-      if (rawRecord.header.dwType != RIM_TYPEMOUSE) {
-        return;
-      }
-      const RAWMOUSE& report = rawRecord.data.mouse;
-      if ((report.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) {
-        // Remote desktops, virtual machines and tablets report where the pointer is, 0..65535
-        // across the virtual desktop or the primary screen.
-        const bool virtualDesktop = (report.usFlags & MOUSE_VIRTUAL_DESKTOP) != 0;
-        const int originX = virtualDesktop ? sys().GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
-        const int originY = virtualDesktop ? sys().GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
-        const int width = sys().GetSystemMetrics(virtualDesktop ? SM_CXVIRTUALSCREEN : SM_CXSCREEN);
-        const int height =
-            sys().GetSystemMetrics(virtualDesktop ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
-        applyAbsolutePosition(absoluteToPixel(report.lLastX, originX, width),
-                              absoluteToPixel(report.lLastY, originY, height), rawMotionCounts());
-        return;
-      }
-      forgetAbsolutePosition();
-      if (!rawMotionCounts()) {
-        return;
-      }
-      applyRawMotion(report.lLastX, report.lLastY);
+    case WM_INPUT:
+      followRawInput(lParam);
       return;
-    }
     case WM_MOUSEMOVE:
-      trackCursor(lParam);
-      if (lockInEffect) {
-        const CursorLockGeometry geometry = lockGeometry();
-        if (recentreAfterMove(geometry, cursorX, cursorY, recentreRequest)) {
-          sys().SetCursorPos(lockCentreScreenX, lockCentreScreenY);
-        } else if (!cursorNeedsRecentre(geometry, cursorX, cursorY)) {
-          lockSettling = false;
-        }
-      }
+      followMove(lParam);
       return;
     case WM_SIZE:
-      windowMinimised = wParam == SIZE_MINIMIZED;
-      if (cursorModeRule(chosenCursorMode).confines && targetWindow != nullptr) {
-        applyCursorMode();
-      }
+      followSize(wParam);
       return;
     case WM_MOVE:
-      if (lockInEffect) {
-        takeCursorLock();
-      }
+      followWindowMove();
       return;
     case WM_DESTROY:
       letGoCursorLock();
@@ -141,6 +98,63 @@ void MouseInput::handleMessage(std::uint32_t message, std::uintptr_t wParam, std
     default:
       trackButtonMessage(message, wParam);
       return;
+  }
+}
+
+void MouseInput::followRawInput(std::intptr_t lParam) {
+  UINT size = sizeof rawRecord;
+  const UINT copied = sys().GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT,
+                                            &rawRecord, &size, sizeof(RAWINPUTHEADER));
+  // A failed or short read leaves the previous message's record in the buffer: skip it rather
+  // than apply that motion twice.
+  if (copied == static_cast<UINT>(-1) || copied < kMouseRecordSize) {
+    return;
+  }
+  if (rawRecord.header.dwType != RIM_TYPEMOUSE) {
+    return;
+  }
+  const RAWMOUSE& report = rawRecord.data.mouse;
+  if ((report.usFlags & MOUSE_MOVE_ABSOLUTE) != 0) {
+    // Remote desktops, virtual machines and tablets report where the pointer is, 0..65535
+    // across the virtual desktop or the primary screen.
+    const bool virtualDesktop = (report.usFlags & MOUSE_VIRTUAL_DESKTOP) != 0;
+    const int originX = virtualDesktop ? sys().GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
+    const int originY = virtualDesktop ? sys().GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
+    const int width = sys().GetSystemMetrics(virtualDesktop ? SM_CXVIRTUALSCREEN : SM_CXSCREEN);
+    const int height = sys().GetSystemMetrics(virtualDesktop ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
+    applyAbsolutePosition(absoluteToPixel(report.lLastX, originX, width),
+                          absoluteToPixel(report.lLastY, originY, height), rawMotionCounts());
+    return;
+  }
+  forgetAbsolutePosition();
+  if (!rawMotionCounts()) {
+    return;
+  }
+  applyRawMotion(report.lLastX, report.lLastY);
+}
+
+void MouseInput::followMove(std::intptr_t lParam) {
+  trackCursor(lParam);
+  if (lockInEffect) {
+    const CursorLockGeometry geometry = lockGeometry();
+    if (recentreAfterMove(geometry, cursorX, cursorY, recentreRequest)) {
+      sys().SetCursorPos(lockCentreScreenX, lockCentreScreenY);
+    } else if (!cursorNeedsRecentre(geometry, cursorX, cursorY)) {
+      lockSettling = false;
+    }
+  }
+}
+
+void MouseInput::followSize(std::uintptr_t wParam) {
+  windowMinimised = wParam == SIZE_MINIMIZED;
+  if (cursorModeRule(chosenCursorMode).confines && targetWindow != nullptr) {
+    applyCursorMode();
+  }
+}
+
+void MouseInput::followWindowMove() {
+  if (lockInEffect) {
+    takeCursorLock();
   }
 }
 

@@ -160,8 +160,10 @@ class MouseInput {
   // Shows the cursor again if acquire hid it and forgets the target window. Called by the
   // framework on deactivation and at process exit.
   void release();
-  // Feeds one window message (WM_INPUT, WM_MOUSEMOVE, WM_MOUSEWHEEL); never consumes it. Called by
-  // the framework for every message of the main window, before the window handles it.
+  // Feeds one window message (WM_INPUT, WM_MOUSEMOVE, WM_MOUSEWHEEL, the buttons, and the window's
+  // WM_SIZE, WM_MOVE and WM_DESTROY); never consumes it. The main window's handler calls the same
+  // shares (followRawInput, followMove, ...) from each message's own case, before the window's
+  // work. Thread: run()'s only. No result: a raw record that cannot be read is skipped.
   void handleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
   // Captures the buttons, the wheel movement and the motion for the coming update step. Called by
   // the frame loop before every fixed step, before the keyboard's snapshot.
@@ -229,6 +231,18 @@ class MouseInput {
   // The cursor the framework shows for a WM_SETCURSOR over the client area: null while the class
   // cursor is to be shown (kArrow, no custom cursor).
   HICON__* chosenCursor() const { return customCursor != nullptr ? customCursor : shapeCursor; }
+
+  // The mouse's share of the main window's messages, each called from that message's case of the
+  // window's handler before the window's own work: WM_INPUT's raw record (read into the one record
+  // buffer, applied as motion or as an absolute position), WM_MOUSEMOVE's client position (and,
+  // while locked, the move back to the centre), WM_SIZE's minimised state (a confining mode
+  // follows the new client area), WM_MOVE (a lock in effect is taken again for the new place).
+  // WM_MOUSEWHEEL's share is accumulateWheel, a button message's trackButtonMessage, and
+  // WM_DESTROY's letGoCursorLock.
+  void followRawInput(std::intptr_t lParam);
+  void followMove(std::intptr_t lParam);
+  void followSize(std::uintptr_t wParam);
+  void followWindowMove();
 
   // Platform-free steps of the operations above.
   void resetMotionState();

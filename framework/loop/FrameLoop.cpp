@@ -6,7 +6,6 @@
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
-#include "input/TextInput.h"
 #include "loop/FrameLoopLogic.h"
 #include "loop/FrameTimer.h"
 #include "loop/FrameTimerLogic.h"
@@ -117,7 +116,7 @@ int GL3Application::runFrameLoop() {
       // The characters this key message produced are in the queue now: taken as UTF-16, so that
       // onText gets them whole while the ANSI procedure still gets its code page.
       if (message.hwnd == window && isKeyMessage(message.message)) {
-        dispatchCharactersAsUnicode(window);
+        dispatchCharactersAsUnicode();
       }
     }
 

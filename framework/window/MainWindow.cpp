@@ -9,7 +9,6 @@
 #include "input/InputEventsLogic.h"
 #include "input/KeyboardInput.h"
 #include "input/MouseInput.h"
-#include "input/TextInput.h"
 #include "loop/FrameLoopLogic.h"
 #include "platform/PlatformCalls.h"
 #include "platform/ProcAddressCast.h"
@@ -262,68 +261,61 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
   if (onAnyWindowMessage(window, message, wParam, lParam, answered)) {
     return answered;
   }
+  // One case per message, all of its work: the mouse's share, then the keyboard's, then the event
+  // hook, then the window's own.
   MouseInput& mouseInput = MouseInput::instance();
-  mouseInput.handleMessage(message, wParam, lParam);
-  KeyboardInput& keyboardInput = KeyboardInput::instance();
-  keyboardInput.handleMessage(message, wParam, lParam);
-  deliverInputEvent(message, wParam, lParam);
-
   switch (message) {
-    case WM_CHAR: {
-      keyboardInput.lastChar = static_cast<std::uint32_t>(wParam);
-      char32_t codePoint = 0;
-      if (textCodePointOf(wParam, codePoint)) {
-        onText(codePoint);
+    case WM_INPUT:
+      mouseInput.followRawInput(lParam);
+      break;
+
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      handleKeyMessage(message, wParam, lParam);
+      break;
+
+    case WM_SYSKEYDOWN:
+      handleKeyMessage(message, wParam, lParam);
+      // Alt+F4 goes on to the default procedure, which closes the window as in every program.
+      if (isForwardedSystemKey(static_cast<std::uint64_t>(wParam))) {
+        return sys().DefWindowProcA(window, message, wParam, lParam);
       }
-      break;
-    }
-
-    case WM_KILLFOCUS:
-      keyboardInput.releaseHeldKeys();
-      handleFocusMessage(false);
-      break;
-
-    case WM_SETFOCUS:
-      handleFocusMessage(true);
-      break;
-
-    case WM_SETCURSOR:
-      if (handleSetCursorMessage(lParam)) {
-        return TRUE;
-      }
-      break;
-
-    case WM_DESTROY:
-      wakeTarget = nullptr;
-      setClipboardOwnerWindow(nullptr);
-      // The deactivation that comes with the destruction may find the window still in front: a
-      // window that is going is active no more.
-      if (isActive) {
-        isActive = false;
-        mouseInput.release();
-      }
-      sys().PostQuitMessage(exitCode);
       return 0;
 
-    case WM_SIZE:
-      handleSizeMessage(wParam, lParam);
+    case WM_SYSKEYUP:
+      handleKeyMessage(message, wParam, lParam);
+      return 0;
+
+    case WM_CHAR:
+      handleCharMessage(wParam);
       break;
 
-    case WM_GETMINMAXINFO:
-      handleGetMinMaxInfo(lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
+      handleButtonMessage(message, wParam, lParam);
       break;
 
-    case WM_MOVE:
-      handleMoveMessage(lParam);
+    case WM_MOUSEWHEEL:
+      mouseInput.accumulateWheel(wParam);
+      onScroll(0.0f, wheelNotches(wParam));
       break;
 
-    case WM_CLOSE:
-      if (!handleCloseMessage()) {
-        return 0;
-      }
+    case WM_MOUSEHWHEEL:
+      onScroll(wheelNotches(wParam), 0.0f);
       break;
 
     case WM_MOUSEMOVE:
+      mouseInput.followMove(lParam);
       handleMouseMoveMessage(lParam);
       break;
 
@@ -338,34 +330,59 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       }
       break;
 
-    case WM_DROPFILES:
-      handleDropFilesMessage(wParam);
-      return 0;
+    case WM_SETCURSOR:
+      if (handleSetCursorMessage(lParam)) {
+        return TRUE;
+      }
+      break;
+
+    case WM_KILLFOCUS:
+      KeyboardInput::instance().releaseHeldKeys();
+      handleFocusMessage(false);
+      break;
+
+    case WM_SETFOCUS:
+      handleFocusMessage(true);
+      break;
+
+    case WM_ACTIVATE:
+      handleActivateMessage(wParam);
+      break;
+
+    case WM_SIZE:
+      mouseInput.followSize(wParam);
+      handleSizeMessage(wParam, lParam);
+      break;
+
+    case WM_MOVE:
+      mouseInput.followWindowMove();
+      handleMoveMessage(lParam);
+      break;
+
+    case WM_GETMINMAXINFO:
+      handleGetMinMaxInfo(lParam);
+      break;
 
     case kDpiChangedMessage:
       applyDpiChange(wParam, lParam);
       break;
 
-    case WM_ACTIVATE: {
-      // Any program can send or post WM_ACTIVATE, so the platform's foreground window decides.
-      const ActivationStep step = activationStepForMessage(wParam, foregroundAs(window));
-      follow(step.activation, [this](bool active) { changeActivation(active); });
-      activationCheck.toConfirm = step.askAgain;
-      break;
-    }
-
     case WM_DISPLAYCHANGE:
       followDisplayChange();
       break;
 
-    case WM_SYSKEYDOWN:
-      // Alt+F4 goes on to the default procedure, which closes the window as in every program.
-      if (isForwardedSystemKey(static_cast<std::uint64_t>(wParam))) {
-        return sys().DefWindowProcA(window, message, wParam, lParam);
+    case WM_CLOSE:
+      if (!handleCloseMessage()) {
+        return 0;
       }
+      break;
+
+    case WM_DESTROY:
+      handleDestroyMessage();
       return 0;
 
-    case WM_SYSKEYUP:
+    case WM_DROPFILES:
+      handleDropFilesMessage(wParam);
       return 0;
 
     case WM_DEVICECHANGE:
@@ -383,6 +400,74 @@ LRESULT GL3Application::handleMessage(HWND window, UINT message, WPARAM wParam, 
       break;
   }
   return onWindowMessage(window, message, wParam, lParam);
+}
+
+void GL3Application::handleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  KeyboardInput& keyboardInput = KeyboardInput::instance();
+  keyboardInput.followKeyMessage(message, wParam, lParam);
+  KeyEvent event = keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam),
+                                       keyboardInput.heldModifiers());
+  event.locks = keyboardInput.toggledLocks();
+  if (!isReportedKeyEvent(event) || hidesAltGrControl(message, wParam, lParam)) {
+    return;
+  }
+  onKey(keyboardInput.reportKeyEvent(event));
+}
+
+void GL3Application::handleButtonMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  MouseInput& mouseInput = MouseInput::instance();
+  mouseInput.trackButtonMessage(message, wParam);
+  const ButtonMessage button = buttonMessage(message, wParam);
+  if (!button.isButton) {
+    return;  // a side button message that names neither side button
+  }
+  const auto position = static_cast<std::uint32_t>(lParam);
+  const auto x = static_cast<std::int16_t>(position & 0xFFFFu);
+  const auto y = static_cast<std::int16_t>(position >> 16);
+  // While a button is down the window holds the capture, so that its release comes here even
+  // when the pointer has left the window.
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(button.button));
+  const std::uint8_t before = reportedButtons;
+  reportedButtons = static_cast<std::uint8_t>(button.down ? before | bit : before & ~bit);
+  reportedButtonX = x;
+  reportedButtonY = y;
+  if (before == 0 && reportedButtons != 0) {
+    callRunningWindowProc(sys().SetCapture, window);
+  } else if (before != 0 && reportedButtons == 0) {
+    callRunningWindowProc(sys().ReleaseCapture);
+  }
+  mouseInput.buttonModifiers = KeyboardInput::instance().heldModifiers();
+  onMouseButton(button.button, button.down, x, y);
+  mouseInput.buttonModifiers = 0;
+}
+
+void GL3Application::handleCharMessage(WPARAM wParam) {
+  KeyboardInput::instance().lastChar = static_cast<std::uint32_t>(wParam);
+  char32_t codePoint = 0;
+  if (textCodePointOf(wParam, codePoint)) {
+    onText(codePoint);
+  }
+}
+
+void GL3Application::handleActivateMessage(WPARAM wParam) {
+  // Any program can send or post WM_ACTIVATE, so the platform's foreground window decides.
+  const ActivationStep step = activationStepForMessage(wParam, foregroundAs(window));
+  follow(step.activation, [this](bool active) { changeActivation(active); });
+  activationCheck.toConfirm = step.askAgain;
+}
+
+void GL3Application::handleDestroyMessage() {
+  MouseInput& mouseInput = MouseInput::instance();
+  mouseInput.letGoCursorLock();
+  wakeTarget = nullptr;
+  setClipboardOwnerWindow(nullptr);
+  // The deactivation that comes with the destruction may find the window still in front: a
+  // window that is going is active no more.
+  if (isActive) {
+    isActive = false;
+    mouseInput.release();
+  }
+  sys().PostQuitMessage(exitCode);
 }
 
 void GL3Application::reconcileShiftKeys() {
@@ -426,50 +511,6 @@ bool GL3Application::hidesAltGrControl(UINT message, WPARAM wParam, LPARAM lPara
     return true;
   }
   return false;
-}
-
-void GL3Application::deliverInputEvent(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (isKeyMessage(message)) {
-    KeyboardInput& keyboardInput = KeyboardInput::instance();
-    KeyEvent event = keyEventFromMessage(message, wParam, static_cast<std::uint64_t>(lParam),
-                                         keyboardInput.heldModifiers());
-    event.locks = keyboardInput.toggledLocks();
-    if (!isReportedKeyEvent(event) || hidesAltGrControl(message, wParam, lParam)) {
-      return;
-    }
-    onKey(keyboardInput.reportKeyEvent(event));
-    return;
-  }
-  if (message == WM_MOUSEWHEEL) {
-    onScroll(0.0f, wheelNotches(wParam));
-    return;
-  }
-  if (message == WM_MOUSEHWHEEL) {
-    onScroll(wheelNotches(wParam), 0.0f);
-    return;
-  }
-  const ButtonMessage button = buttonMessage(message, wParam);
-  if (button.isButton) {
-    const auto position = static_cast<std::uint32_t>(lParam);
-    const auto x = static_cast<std::int16_t>(position & 0xFFFFu);
-    const auto y = static_cast<std::int16_t>(position >> 16);
-    // While a button is down the window holds the capture, so that its release comes here even
-    // when the pointer has left the window.
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(button.button));
-    const std::uint8_t before = reportedButtons;
-    reportedButtons = static_cast<std::uint8_t>(button.down ? before | bit : before & ~bit);
-    reportedButtonX = x;
-    reportedButtonY = y;
-    if (before == 0 && reportedButtons != 0) {
-      callRunningWindowProc(sys().SetCapture, window);
-    } else if (before != 0 && reportedButtons == 0) {
-      callRunningWindowProc(sys().ReleaseCapture);
-    }
-    MouseInput& mouseInput = MouseInput::instance();
-    mouseInput.buttonModifiers = KeyboardInput::instance().heldModifiers();
-    onMouseButton(button.button, button.down, x, y);
-    mouseInput.buttonModifiers = 0;
-  }
 }
 
 }  // namespace velmora

@@ -215,8 +215,8 @@ constexpr int kKeyW = 'W';
 
 TEST(InputEventsLogic, AKeyTappedBetweenSnapshotsIsTappedInTheNextStepOnly) {
   KeyboardInput keyboard;
-  TestAccess::handleMessage(keyboard, kKeyDown, kKeyW, 0x00110001);
-  TestAccess::handleMessage(keyboard, kKeyUp, kKeyW, static_cast<std::intptr_t>(0xC0110001u));
+  TestAccess::followKeyMessage(keyboard, kKeyDown, kKeyW, 0x00110001);
+  TestAccess::followKeyMessage(keyboard, kKeyUp, kKeyW, static_cast<std::intptr_t>(0xC0110001u));
   // The snapshot's key table saw it up: not pressed, but tapped.
   TestAccess::exchangeKeyBuffers(keyboard);
   TestAccess::latchTaps(keyboard);
@@ -227,7 +227,7 @@ TEST(InputEventsLogic, AKeyTappedBetweenSnapshotsIsTappedInTheNextStepOnly) {
   TestAccess::latchTaps(keyboard);
   EXPECT_FALSE(keyboard.keyTapped(kKeyW));
   // Repeats are no new press; a pressed key is tapped too.
-  TestAccess::handleMessage(keyboard, kKeyDown, kKeyW, 0x40110001);
+  TestAccess::followKeyMessage(keyboard, kKeyDown, kKeyW, 0x40110001);
   TestAccess::exchangeKeyBuffers(keyboard);
   keyboard.currentKeys[kKeyW] = 0x80;
   TestAccess::latchTaps(keyboard);
@@ -235,7 +235,7 @@ TEST(InputEventsLogic, AKeyTappedBetweenSnapshotsIsTappedInTheNextStepOnly) {
   EXPECT_TRUE(keyboard.keyTapped(kKeyW));
   // Keys outside the table read as up and never tapped.
   for (const int vk : {-1, 256, 0x7FFFFFFF}) {
-    TestAccess::handleMessage(keyboard, kKeyDown, static_cast<std::uintptr_t>(vk), 0x00110001);
+    TestAccess::followKeyMessage(keyboard, kKeyDown, static_cast<std::uintptr_t>(vk), 0x00110001);
     EXPECT_FALSE(keyboard.keyTapped(vk));
     EXPECT_FALSE(keyboard.frameKeyDown(vk));
     EXPECT_FALSE(keyboard.frameKeyPressed(vk));
@@ -244,21 +244,21 @@ TEST(InputEventsLogic, AKeyTappedBetweenSnapshotsIsTappedInTheNextStepOnly) {
 
 TEST(InputEventsLogic, TheFrameViewFollowsTheMessagesSideByTheSide) {
   KeyboardInput keyboard;
-  TestAccess::handleMessage(keyboard, kKeyDown, 0x10, 0x00360001);  // right Shift
+  TestAccess::followKeyMessage(keyboard, kKeyDown, 0x10, 0x00360001);  // right Shift
   TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_TRUE(keyboard.frameKeyDown(0x10));
   EXPECT_TRUE(keyboard.frameKeyDown(0xA1));
   EXPECT_FALSE(keyboard.frameKeyDown(0xA0));
   EXPECT_TRUE(keyboard.frameKeyPressed(0xA1));
-  TestAccess::handleMessage(keyboard, kKeyDown, 0x10, 0x40360001);
+  TestAccess::followKeyMessage(keyboard, kKeyDown, 0x10, 0x40360001);
   TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_TRUE(keyboard.frameKeyDown(0xA1));
   EXPECT_FALSE(keyboard.frameKeyPressed(0xA1));
-  TestAccess::handleMessage(keyboard, kKeyUp, 0x10, static_cast<std::intptr_t>(0xC0360001u));
+  TestAccess::followKeyMessage(keyboard, kKeyUp, 0x10, static_cast<std::intptr_t>(0xC0360001u));
   TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_FALSE(keyboard.frameKeyDown(0xA1));
   // A focus loss forgets what is held: its release goes to another window.
-  TestAccess::handleMessage(keyboard, kSysKeyDown, 0x12, 0x20380001);
+  TestAccess::followKeyMessage(keyboard, kSysKeyDown, 0x12, 0x20380001);
   TestAccess::releaseHeldKeys(keyboard);
   TestAccess::takeFrameSnapshot(keyboard);
   EXPECT_FALSE(keyboard.frameKeyDown(0xA4));

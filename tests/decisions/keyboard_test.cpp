@@ -185,8 +185,8 @@ TEST(KeyboardState, ModifiersAndLocksFollowTheKeyMessagesAndTheKeyStates) {
       {kKeyUp, 0x11, 0x1D, false, false, kModifierSuper, kModifierCapsLock},
   };
   for (const auto& c : sequence) {
-    TestAccess::handleMessage(keyboard, c.message, static_cast<std::uintptr_t>(c.vk),
-                              keyFlags(c.scanCode, c.extended, c.message == kKeyDown, c.repeat));
+    TestAccess::followKeyMessage(keyboard, c.message, static_cast<std::uintptr_t>(c.vk),
+                                 keyFlags(c.scanCode, c.extended, c.message == kKeyDown, c.repeat));
     EXPECT_EQ(c.modifiers, TestAccess::heldModifiers(keyboard))
         << std::hex << c.vk << " " << c.message;
     EXPECT_EQ(c.locks, TestAccess::toggledLocks(keyboard)) << std::hex << c.vk << " " << c.message;

@@ -37,7 +37,7 @@ class TestAccess {
   static void reconcileShiftKeys(GL3Application& application);
 
   VELMORA_TEST_STEP(KeyboardInput, acquire)
-  VELMORA_TEST_STEP(KeyboardInput, handleMessage)
+  VELMORA_TEST_STEP(KeyboardInput, followKeyMessage)
   VELMORA_TEST_STEP(KeyboardInput, releaseHeldKeys)
   VELMORA_TEST_STEP(KeyboardInput, latchTaps)
   VELMORA_TEST_STEP(KeyboardInput, takeFrameSnapshot)

@@ -1,48 +1,36 @@
-#include "input/TextInput.h"
-
+// Text as Unicode for the ANSI main window: the characters a key press produced, taken as UTF-16
+// by the frame loop, and the code points the procedure's WM_CHAR completes.
 #include <cstdint>
 
+#include "GL3Application.h"
 #include "input/InputEventsLogic.h"
 #include "platform/PlatformCalls.h"
 #include "platform/WindowProcException.h"
 
 namespace velmora {
 
-namespace {
-
-struct WideCharacterInDispatch {
-  bool active = false;
-  bool taken = false;
-  std::uint32_t unit = 0;
-};
-
-WideCharacterInDispatch inDispatch;
-Utf16Joiner joiner;
-
-}  // namespace
-
-void dispatchCharactersAsUnicode(HWND window) {
+void GL3Application::dispatchCharactersAsUnicode() {
   MSG character = {};
   while (sys().PeekMessageW(&character, window, WM_CHAR, WM_DEADCHAR, PM_REMOVE)) {
-    inDispatch.active = character.message == WM_CHAR;
-    inDispatch.taken = false;
-    inDispatch.unit = static_cast<std::uint32_t>(character.wParam & 0xFFFFu);
+    textInput.dispatching = character.message == WM_CHAR;
+    textInput.taken = false;
+    textInput.unit = static_cast<std::uint32_t>(character.wParam & 0xFFFFu);
     // Marked done before the held exception, if any, comes out of the call.
-    callRunningWindowProc([&character] {
+    callRunningWindowProc([this, &character] {
       sys().DispatchMessageW(&character);
-      inDispatch.active = false;
+      textInput.dispatching = false;
     });
   }
 }
 
-bool textCodePointOf(WPARAM ansiCharacter, char32_t& codePoint) {
+bool GL3Application::textCodePointOf(WPARAM ansiCharacter, char32_t& codePoint) {
   std::uint32_t unit = 0;
-  if (inDispatch.active) {
-    if (inDispatch.taken) {
+  if (textInput.dispatching) {
+    if (textInput.taken) {
       return false;
     }
-    inDispatch.taken = true;
-    unit = inDispatch.unit;
+    textInput.taken = true;
+    unit = textInput.unit;
   } else {
     const auto byte = static_cast<std::uint32_t>(ansiCharacter & 0xFFu);
     if (byte < 0x80) {
@@ -56,7 +44,7 @@ bool textCodePointOf(WPARAM ansiCharacter, char32_t& codePoint) {
       unit = static_cast<std::uint32_t>(wide);
     }
   }
-  return joiner.feed(unit, codePoint);
+  return joinUtf16(textInput.pendingHigh, unit, codePoint);
 }
 
 }  // namespace velmora
