@@ -965,6 +965,22 @@ TEST(FaultSweepChild, Run) {
   std::ofstream(reportPath) << report.str();
 }
 
+// The last count lines of a file, each on a line of its own after a " | ", or " (nothing)".
+std::string lastLinesOf(const std::string& path, std::size_t count) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (lines.size() > count) lines.erase(lines.begin());
+  }
+  if (lines.empty()) return " (nothing)";
+  std::string text;
+  for (const std::string& kept : lines) text += "\n    | " + kept;
+  return text;
+}
+
 struct RunResult {
   double seconds = 0;
   bool finished = false;  // ended within the time limit with a report
@@ -1001,9 +1017,11 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   std::string commandLine = "\"" + exe + "\" --gtest_filter=FaultSweepChild.Run " + kPointOption +
                             pointText(plan) + " " + kReportOption + "\"" + reportPath + "\"";
 
+  // The run's own output is kept beside its report, for a run that ends without one.
+  const std::string outputPath = reportPath + ".out";
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  HANDLE nul = ::CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
-                             nullptr);
+  HANDLE nul = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inheritable, CREATE_ALWAYS, 0, nullptr);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -1030,6 +1048,7 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   }
   if (!started) {
     ::CloseHandle(nul);
+    ::DeleteFileA(outputPath.c_str());
     run.problems.push_back("could not start a run (error " + std::to_string(launchError) + ")");
     return run;
   }
@@ -1078,10 +1097,11 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   ::DeleteFileA(reportPath.c_str());
   if (!ended) {
     run.problems.push_back("ended without a report (exit code " + std::to_string(run.exitCode) +
-                           ")");
+                           "); its output ended with:" + lastLinesOf(outputPath, 12));
   } else if (run.exitCode != 0) {
     run.problems.push_back("test program exit code " + std::to_string(run.exitCode));
   }
+  ::DeleteFileA(outputPath.c_str());
   run.finished = ended;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
