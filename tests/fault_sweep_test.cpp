@@ -1020,14 +1020,15 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
   // The run's own output is kept beside its report, for a run that ends without one.
   const std::string outputPath = reportPath + ".out";
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  HANDLE nul = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &inheritable, CREATE_ALWAYS, 0, nullptr);
+  HANDLE output =
+      ::CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, CREATE_ALWAYS, 0, nullptr);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nullptr;
-  startup.hStdOutput = nul;
-  startup.hStdError = nul;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
   PROCESS_INFORMATION process = {};
   std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
   mutableLine.push_back('\0');
@@ -1047,12 +1048,12 @@ RunResult runPoint(const FaultPlan& plan, int serial) {
     }
   }
   if (!started) {
-    ::CloseHandle(nul);
+    ::CloseHandle(output);
     ::DeleteFileA(outputPath.c_str());
     run.problems.push_back("could not start a run (error " + std::to_string(launchError) + ")");
     return run;
   }
-  ::CloseHandle(nul);
+  ::CloseHandle(output);
   if (::WaitForSingleObject(process.hProcess, kRunTimeLimitMs) != WAIT_OBJECT_0) {
     // Read before the run is ended, which takes its record with it.
     run.hung = true;
